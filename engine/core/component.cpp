@@ -1,0 +1,49 @@
+// engine/core/component.cpp
+#include "engine/core/component.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/script/scheduler.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+
+World& Component::world() const { return object_->world(); }
+
+const std::string& Component::typeName() const { return type_->name; }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (object_) world().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+RoutineId Component::StartRoutine(Routine routine, std::source_location where) {
+    return world().scheduler().start(*this, std::move(routine), where);
+}
+
+void Component::StopRoutine(RoutineId id) { world().scheduler().stop(id); }
+
+void Component::StopAllRoutines() {
+    if (routineCount_ > 0) world().scheduler().stopAll(*this);
+}
+
+void Component::Schedule(std::string_view op, double seconds) { world().scheduler().schedule(*this, op, seconds); }
+
+void Component::CancelSchedule(std::string_view op) {
+    if (scheduleCount_ > 0) world().scheduler().cancel(*this, op);
+}
+
+bool Component::IsScheduled(std::string_view op) const {
+    return scheduleCount_ > 0 && world().scheduler().isScheduled(*this, op);
+}
+
+void Component::dumpState(nlohmann::json&) const {}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+// engine/core/component.h
+// Base of every behaviour attached to a scene object. The world calls the lifecycle hooks
+// (the order and the rules are in docs/architecture.md); a component never calls them itself.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Collider;
+class SceneObject;
+class Transform;
+class World;
+class Routine;
+struct TypeInfo;
+
+// Identifies one running routine, for StopRoutine.
+struct RoutineId {
+    std::uint32_t slot = 0;
+    std::uint32_t serial = 0;
+    explicit operator bool() const { return serial != 0; }
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+
+    // The registered type name ("MissionAI"); the same name scenes and scripts use.
+    const std::string& typeName() const;
+    const TypeInfo& type() const { return *type_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Timed routines. The routine's steps up to its first wait run inside this call.
+    // Routines stop when the object is deactivated or destroyed, not when the component
+    // is only disabled.
+    RoutineId StartRoutine(Routine routine, std::source_location where = std::source_location::current());
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Runs this component's own parameterless operation `op` (by its registered name)
+    // after `seconds` of game time; 0 or less means the next frame. Keeps firing while the
+    // component is disabled or its object inactive; dropped when the component goes.
+    void Schedule(std::string_view op, double seconds);
+    void CancelSchedule(std::string_view op);
+    bool IsScheduled(std::string_view op) const;
+
+    // Extra state for the world dump (widget state beyond the reflected fields).
+    virtual void dumpState(nlohmann::json& out) const;
+
+protected:
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    // The base versions mark the component as not needing the call, so the world stops
+    // calling it: override them only where there is per-frame work.
+    virtual void Update() { flags_ |= kNoUpdate; }
+    virtual void FixedUpdate() { flags_ |= kNoFixedUpdate; }
+    virtual void LateUpdate() { flags_ |= kNoLateUpdate; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Trigger contacts; also called on disabled components of active objects.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+private:
+    friend class World;
+    friend class SceneObject;
+    friend class Scheduler;
+    friend class ContactDispatch;
+
+    static constexpr std::uint8_t kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
+
+    SceneObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool onEnableCalled_ = false;   // between OnEnable and OnDisable
+    bool pendingStart_ = false;
+    bool destroyPending_ = false;
+    std::uint8_t flags_ = 0;
+    std::int32_t updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1;
+    std::int32_t routineCount_ = 0;
+    std::int32_t scheduleCount_ = 0;
+};
+
+}  // namespace engine
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+}  // namespace engine

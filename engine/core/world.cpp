@@ -1,0 +1,186 @@
+// engine/core/world.cpp: clocks, the frame loop, services and hooks.
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/log/log.h"
+#include "engine/script/scheduler.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : keepScene_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    if (g_current) throw std::logic_error("a World already exists; the engine runs one world at a time");
+    g_current = this;
+    scheduler_ = std::make_unique<Scheduler>(*this);
+}
+
+World::~World() {
+    // Objects go first: their OnDisable/OnDestroy may still use services. A hook that
+    // creates objects while the world closes gets a few more rounds, not an endless loop.
+    for (int round = 0; round < 8 && !objects_.empty(); ++round) {
+        std::vector<Handle> roots;
+        for (auto& s : scenes_)
+            for (auto* r : s->roots_) roots.push_back(r->handle());
+        for (auto* r : keepScene_->roots_) roots.push_back(r->handle());
+        for (Handle h : roots)
+            if (auto* o = static_cast<SceneObject*>(Object::resolve(h))) destroyNow(*o);
+    }
+    objects_.clear();
+    scheduler_.reset();
+    while (!services_.empty()) services_.pop_back();
+    g_current = nullptr;
+}
+
+World* World::current() { return g_current; }
+
+void World::setFixedDeltaTime(double dt) {
+    if (dt > 0) fixedDeltaTime_ = dt;
+}
+
+void World::setTimeScale(double scale) {
+    if (scale >= 0) timeScale_ = scale;
+}
+
+void World::frame(double dt) {
+    dt = std::clamp(dt, 0.0, kMaxFrameTime);
+    ++frameCount_;
+    unscaledDeltaTime_ = dt;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+    unscaledTime_ += dt;
+
+    runHooks(Phase::FrameStart);
+    if (timeScale_ > 0) {
+        fixedAccumulator_ += deltaTime_;
+        // The small slack keeps 1/60 s frames from losing a step to rounding.
+        while (fixedAccumulator_ + 1e-9 >= fixedDeltaTime_) {
+            fixedAccumulator_ -= fixedDeltaTime_;
+            fixedStep();
+        }
+    }
+    runStartPass();
+    runList(update_, &Component::Update, Component::kNoUpdate, "Update");
+    scheduler_->runDue();
+    runHooks(Phase::Tweens);
+    runList(late_, &Component::LateUpdate, Component::kNoLateUpdate, "LateUpdate");
+    runHooks(Phase::Render);
+    endOfFrame();
+}
+
+void World::fixedStep() {
+    inFixedStep_ = true;
+    runList(fixed_, &Component::FixedUpdate, Component::kNoFixedUpdate, "FixedUpdate");
+    runHooks(Phase::FixedStep);
+    inFixedStep_ = false;
+}
+
+void World::runStartPass() {
+    // Components that become active during the pass start in it too.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        auto* c = static_cast<Component*>(Object::resolve(pendingStart_[i]));
+        if (!c) continue;
+        c->pendingStart_ = false;
+        if (c->started_ || !c->onEnableCalled_) continue;
+        c->started_ = true;
+        guarded(c, "Start", [c] { c->Start(); });
+        if (c->onEnableCalled_) {
+            if (!(c->flags_ & Component::kNoUpdate)) update_.add(*c);
+            if (!(c->flags_ & Component::kNoFixedUpdate)) fixed_.add(*c);
+            if (!(c->flags_ & Component::kNoLateUpdate)) late_.add(*c);
+        }
+    }
+    pendingStart_.clear();
+}
+
+void World::runList(CallList& list, void (Component::*fn)(), std::uint8_t noFlag, const char* name) {
+    const std::size_t n = list.items.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list.items[i];
+        if (!c) continue;
+        try {
+            (c->*fn)();
+        } catch (...) {
+            reportException(c, name, std::current_exception());
+        }
+        // The call may have removed or destroyed c; only a component still in its slot is read.
+        if (list.items[i] == c && (c->flags_ & noFlag)) list.remove(*c);
+    }
+    list.compact();
+}
+
+void World::CallList::add(Component& c) {
+    if (c.*slot >= 0) return;
+    c.*slot = static_cast<std::int32_t>(items.size());
+    items.push_back(&c);
+}
+
+void World::CallList::remove(Component& c) {
+    if (c.*slot < 0) return;
+    items[static_cast<std::size_t>(c.*slot)] = nullptr;
+    c.*slot = -1;
+    holes = true;
+}
+
+void World::CallList::compact() {
+    if (!holes) return;
+    std::size_t j = 0;
+    for (Component* c : items)
+        if (c) {
+            c->*slot = static_cast<std::int32_t>(j);
+            items[j++] = c;
+        }
+    items.resize(j);
+    holes = false;
+}
+
+void World::endOfFrame() {
+    scheduler_->runEndOfFrame();
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        Object* obj = Object::resolve(pendingDestroy_[i]);
+        if (auto* o = dynamic_cast<SceneObject*>(obj)) destroyNow(*o);
+        else if (auto* c = dynamic_cast<Component*>(obj)) destroyNow(*c);
+    }
+    pendingDestroy_.clear();
+    runHooks(Phase::EndOfFrame);
+}
+
+int World::addHook(Phase phase, std::function<void()> f) {
+    hooks_.push_back({nextHook_, phase, std::move(f)});
+    return nextHook_++;
+}
+
+void World::removeHook(int id) {
+    for (auto& h : hooks_)
+        if (h.id == id) h.f = nullptr;
+}
+
+void World::runHooks(Phase phase) {
+    const std::size_t n = hooks_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (hooks_[i].phase != phase || !hooks_[i].f) continue;
+        auto f = hooks_[i].f;
+        guarded(nullptr, "engine hook", f);
+    }
+    std::erase_if(hooks_, [](const Hook& h) { return !h.f; });
+}
+
+void World::serviceCreated(std::type_index t, std::unique_ptr<Service> s) { services_.emplace_back(t, std::move(s)); }
+
+void World::reportException(const Component* c, std::string_view op, std::exception_ptr e) {
+    std::string what;
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        what = ex.what();
+    } catch (...) {
+        what = "unknown exception";
+    }
+    std::string who = c ? c->typeName() + " on " + c->gameObject().path() : std::string("engine");
+    log().error(who + ": " + std::string(op) + ": " + what);
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// engine/log/trace.cpp
+#include "engine/log/trace.h"
+
+namespace engine {
+
+void Trace::write(const std::string& event, nlohmann::json fields) {
+    nlohmann::json line = {{"frame", world_.frameCount()}, {"time", world_.time()},
+                           {"unscaledTime", world_.unscaledTime()}, {"event", event}};
+    if (fields.is_object())
+        for (auto& [k, v] : fields.items()) line[k] = v;
+    if (file_.is_open()) file_ << line.dump() << '\n' << std::flush;
+    lines_.push_back(std::move(line));
+}
+
+bool Trace::openFile(const std::string& path) {
+    file_.open(path, std::ios::out | std::ios::trunc);
+    return file_.is_open();
+}
+
+std::vector<nlohmann::json> Trace::events(const std::string& event) const {
+    std::vector<nlohmann::json> out;
+    for (auto& l : lines_)
+        if (l["event"] == event) out.push_back(l);
+    return out;
+}
+
+}  // namespace engine

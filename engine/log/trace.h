@@ -1,0 +1,36 @@
+// engine/log/trace.h
+// The trace: JSON Lines of what the platform was asked to do (scene loads, URLs opened, ad
+// calls, sounds, preference flushes, HTTP requests), each stamped with frame and times.
+// A World service: world.service<Trace>().write("sound", {{"clip", "audio/click.wav"}}).
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Trace final : public Service {
+public:
+    explicit Trace(World& world) : world_(world) {}
+
+    // Adds "frame", "time", "unscaledTime" and "event" to `fields` and hands the line on.
+    void write(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+
+    // Where lines go: a file (--trace), and every line is kept for tests to read.
+    bool openFile(const std::string& path);
+    const std::vector<nlohmann::json>& lines() const { return lines_; }
+    std::vector<nlohmann::json> events(const std::string& event) const;
+
+private:
+    World& world_;
+    std::ofstream file_;
+    std::vector<nlohmann::json> lines_;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+// engine/reflect/reflect.h
+// Reflect<T>: the registration builder a type's `static void reflect(Reflect<T>&)` gets.
+//   r.field("count", &MissionAI::count).op("MissionDone", &MissionAI::MissionDone);
+// Overloads with the same name are told apart by their argument kind:
+//   r.op<float>("LevelComplete", &GameManager::LevelComplete).op("LevelComplete", &GameManager::LevelComplete);
+#pragma once
+
+#include <concepts>
+#include <string>
+#include <type_traits>
+
+#include "engine/reflect/codec.h"
+#include "engine/reflect/type_registry.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+
+namespace detail {
+
+template <class A>
+constexpr ArgKind argKindOf() {
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
+    else if constexpr (std::is_pointer_v<D>) return ArgKind::Object;
+    else static_assert(sizeof(D) == 0, "operation arguments are int, float, string, bool or an object pointer");
+}
+
+// The object named by an Arg, as the pointer type the operation takes (nullptr when the
+// object is gone or lacks that component).
+template <class P>
+P objectArg(const Arg& a);
+
+template <class A>
+decltype(auto) argValue(const Arg& a) {
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return a.b;
+    else if constexpr (std::is_enum_v<D>) return static_cast<D>(a.i);
+    else if constexpr (std::is_integral_v<D>) return static_cast<D>(a.i);
+    else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(a.f);
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return D(a.s);
+    else return objectArg<D>(a);
+}
+
+template <class T>
+concept HasReflect = requires(Reflect<T>& r) { T::reflect(r); };
+
+}  // namespace detail
+
+template <class T>
+class Reflect {
+public:
+    explicit Reflect(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    Reflect& field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.kind = Codec<M>::kind;
+        f.read = [member](void* obj, const nlohmann::json& j, LoadContext& cx, const std::string& ptr) {
+            Codec<M>::read(j, static_cast<T*>(obj)->*member, cx, ptr);
+        };
+        f.write = [member](const void* obj, const WriteContext& wx) {
+            return Codec<M>::write(static_cast<const T*>(obj)->*member, wx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field kept in files but not listed for level designers.
+    template <class M>
+    Reflect& hiddenField(std::string name, M T::*member) {
+        field(std::move(name), member);
+        info_.fields.back().hidden = true;
+        return *this;
+    }
+
+    template <class R>
+    Reflect& op(std::string name, R (T::*fn)()) {
+        info_.ops.push_back({std::move(name), ArgKind::None, [fn](void* obj, const Arg&) { (static_cast<T*>(obj)->*fn)(); }});
+        return *this;
+    }
+
+    template <class A, class R>
+    Reflect& op(std::string name, R (T::*fn)(A)) {
+        info_.ops.push_back({std::move(name), detail::argKindOf<A>(), [fn](void* obj, const Arg& a) {
+                                 (static_cast<T*>(obj)->*fn)(detail::argValue<A>(a));
+                             }});
+        return *this;
+    }
+
+    TypeInfo& info() { return info_; }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class T>
+const TypeInfo& typeOf() {
+    static const TypeInfo* info = [] {
+        if (const TypeInfo* known = types().find(std::type_index(typeid(T)))) return known;
+        TypeInfo& t = types().add(typeid(T), shortTypeName(typeid(T)));
+        if constexpr (std::is_base_of_v<Component, T>) {
+            t.isComponent = true;
+            if constexpr (std::is_default_constructible_v<T>) t.create = [] { return std::unique_ptr<Component>(new T()); };
+        } else if constexpr (std::is_default_constructible_v<T>) {
+            t.createRecord = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+        }
+        if constexpr (detail::HasReflect<T>) {
+            Reflect<T> r(t);
+            T::reflect(r);
+        }
+        return static_cast<const TypeInfo*>(&t);
+    }();
+    return *info;
+}
+
+// Registers T under its C++ name (or `name`), so scenes can create it by name before any
+// code has touched the type.
+template <class T>
+const TypeInfo& registerType() {
+    return typeOf<T>();
+}
+
+}  // namespace engine
+
+#include "engine/reflect/object_arg.h"

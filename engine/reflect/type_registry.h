@@ -1,0 +1,102 @@
+// engine/reflect/type_registry.h
+// The component type registry: each type once, with its name, factory, fields and bindable
+// operations. The scene loader, action lists, schedules by name, the script's `call` and
+// the world dump all go through it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/arg.h"
+#include "engine/reflect/load_context.h"
+
+namespace engine {
+
+class Component;
+
+enum class FieldKind { Value, Reference, ActionList };
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind = FieldKind::Value;
+    bool hidden = false;   // kept in files, not offered to level designers in docs
+    std::function<void(void* obj, const nlohmann::json& value, LoadContext& cx, const std::string& pointer)> read;
+    std::function<nlohmann::json(const void* obj, const WriteContext& wx)> write;
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(void* obj, const Arg& arg)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    bool isComponent = false;
+    std::function<std::unique_ptr<Component>()> create;   // components only
+    std::function<std::shared_ptr<void>()> createRecord;  // records only, for defaults
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* field(std::string_view name) const;
+    const OpInfo* op(std::string_view name, ArgKind arg) const;
+    std::vector<const OpInfo*> ops_named(std::string_view name) const;
+    // Every field's value on a default-constructed instance, as written to files.
+    const nlohmann::json& defaults() const;
+
+private:
+    mutable nlohmann::json defaults_;
+    mutable bool defaultsReady_ = false;
+};
+
+class TypeRegistry {
+public:
+    TypeInfo& add(std::type_index type, std::string name);
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    std::vector<const TypeInfo*> all() const;
+
+    // Enumerations are read by name or by number.
+    void defineEnum(std::type_index type, std::vector<std::pair<std::string, int>> names);
+    const std::vector<std::pair<std::string, int>>* enumNames(std::type_index type) const;
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+    std::map<std::type_index, std::vector<std::pair<std::string, int>>> enums_;
+};
+
+TypeRegistry& types();
+
+// "engine::MissionAI" -> "MissionAI": the registered name of a C++ type.
+std::string shortTypeName(const std::type_info& t);
+
+template <class T>
+class Reflect;
+
+// How a field type is read from and written to files (codec.h).
+template <class T, class Enable = void>
+struct Codec;
+
+// The TypeInfo of T, registered on first use (with T::reflect when T has one).
+template <class T>
+const TypeInfo& typeOf();
+
+template <class E>
+void defineEnum(std::vector<std::pair<std::string, E>> names) {
+    std::vector<std::pair<std::string, int>> v;
+    for (auto& [n, e] : names) v.emplace_back(n, static_cast<int>(e));
+    types().defineEnum(typeid(E), std::move(v));
+}
+
+}  // namespace engine
+
+#include "engine/reflect/reflect.h"
