@@ -43,6 +43,10 @@ public:
     bool keptAcrossLoads() const;
     bool destroyPending() const { return destroyPending_; }
 
+    // The template file this object was instantiated from, if any (scene writers keep the link).
+    const std::string& templatePath() const { return templatePath_; }
+    void setTemplatePath(std::string p) { templatePath_ = std::move(p); }
+
     // "/Canvas/GamePlay": names from the scene root joined by '/'.
     std::string path() const;
 
@@ -76,6 +80,7 @@ private:
     Scene* scene_ = nullptr;
     std::string name_;
     std::string tag_ = "Untagged";
+    std::string templatePath_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

@@ -88,6 +88,8 @@ public:
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
     Scene& keepScene() { return *keepScene_; }
     Scene& addScene(std::string name, int buildIndex);
+    // A scene built off to the side (a background load) joins the loaded scenes.
+    Scene& adoptScene(std::unique_ptr<Scene> scene);
     // Destroys every loaded scene's objects (not those kept across loads) and the scenes.
     void unloadScenes();
 

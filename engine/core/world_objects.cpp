@@ -16,6 +16,11 @@ Scene& World::addScene(std::string name, int buildIndex) {
     return *scenes_.back();
 }
 
+Scene& World::adoptScene(std::unique_ptr<Scene> scene) {
+    scenes_.push_back(std::move(scene));
+    return *scenes_.back();
+}
+
 void World::unloadScenes() {
     for (auto& s : scenes_) {
         std::vector<Handle> roots;

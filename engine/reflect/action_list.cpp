@@ -12,11 +12,6 @@ namespace {
 // An action list may also switch its target object on or off.
 constexpr std::string_view kObjectType = "SceneObject";
 
-const OpInfo* findOp(std::string_view type, std::string_view op, ArgKind kind) {
-    const TypeInfo* t = types().find(type);
-    return t ? t->op(op, kind) : nullptr;
-}
-
 }  // namespace
 
 namespace detail {
@@ -102,7 +97,7 @@ void readPersistentCalls(const nlohmann::json& j, std::vector<PersistentCall>& o
                 continue;
             }
         } else if (arg->is_boolean()) kind = ArgKind::Bool;
-        else if (arg->is_number_integer() && has(ArgKind::Int)) kind = ArgKind::Int;
+        else if (arg->is_number_integer()) kind = has(ArgKind::Int) || !has(ArgKind::Float) ? ArgKind::Int : ArgKind::Float;
         else if (arg->is_number()) kind = ArgKind::Float;
         else if (arg->is_string()) kind = has(ArgKind::Object) ? ArgKind::Object : ArgKind::String;
         else {

@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/reflect/load_context.h"
 #include "engine/reflect/type_registry.h"
 

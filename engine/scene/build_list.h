@@ -1,0 +1,24 @@
+// engine/scene/build_list.h
+// content/build.json: the scenes in build order (build index = position) and the app's
+// settings.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct BuildList {
+    std::vector<std::string> scenes;
+    nlohmann::json settings = nlohmann::json::object();
+
+    int indexOf(std::string_view name) const;
+
+    // Reads and checks the file; on failure returns false with one line in `error`.
+    static bool read(const std::filesystem::path& file, BuildList& out, std::string& error);
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+// engine/scene/scene_writer.cpp
+#include "engine/scene/scene_writer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/reflect/codec.h"
+
+namespace engine {
+namespace {
+
+nlohmann::json vec(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+// Euler angles read back in 0..360; write 350 as -10 so hand-written files stay as written.
+glm::vec3 signedEuler(glm::vec3 e) {
+    for (int i = 0; i < 3; ++i) {
+        if (e[i] > 180) e[i] -= 360;
+        if (std::abs(e[i]) < 1e-4f) e[i] = 0;
+    }
+    return e;
+}
+
+void writeTransform(const SceneObject& o, nlohmann::json& j) {
+    const Transform& t = o.transform();
+    if (t.localPosition() != glm::vec3(0)) j["position"] = vec(t.localPosition());
+    glm::vec3 r = signedEuler(t.localEulerAngles());
+    if (r != glm::vec3(0)) j["rotation"] = vec(r);
+    if (t.localScale() != glm::vec3(1)) j["scale"] = vec(t.localScale());
+}
+
+nlohmann::json writeObject(const SceneObject& o, const std::vector<SceneObject*>& roots) {
+    // Paths are written from the roots of this file.
+    WriteContext wx{[&roots](const SceneObject* s) -> std::string {
+        (void)roots;
+        return s->path();
+    }};
+    nlohmann::json j = nlohmann::json::object();
+    if (!o.templatePath().empty()) {
+        j["template"] = o.templatePath();
+        j["name"] = o.name();
+        if (!o.activeSelf()) j["active"] = false;
+        writeTransform(o, j);
+        return j;
+    }
+    j["name"] = o.name();
+    if (o.tag() != "Untagged") j["tag"] = o.tag();
+    if (o.layer() != 0) j["layer"] = o.layer();
+    if (!o.activeSelf()) j["active"] = false;
+    writeTransform(o, j);
+    nlohmann::json comps = nlohmann::json::array();
+    for (auto& c : o.components()) {
+        nlohmann::json cj = {{"type", c->typeName()}};
+        if (!c->enabled()) cj["enabled"] = false;
+        const nlohmann::json& defaults = c->type().defaults();
+        for (auto& f : c->type().fields) {
+            nlohmann::json v = f.write(c.get(), wx);
+            auto d = defaults.find(f.name);
+            if (d == defaults.end() || *d != v) cj[f.name] = std::move(v);
+        }
+        comps.push_back(std::move(cj));
+    }
+    if (!comps.empty()) j["components"] = std::move(comps);
+    nlohmann::json children = nlohmann::json::array();
+    for (Transform* t : o.transform().children()) children.push_back(writeObject(t->gameObject(), roots));
+    if (!children.empty()) j["children"] = std::move(children);
+    return j;
+}
+
+}  // namespace
+
+nlohmann::json writeObjects(const std::vector<SceneObject*>& roots) {
+    nlohmann::json objects = nlohmann::json::array();
+    for (SceneObject* r : roots) objects.push_back(writeObject(*r, roots));
+    return {{"objects", std::move(objects)}};
+}
+
+nlohmann::json writeScene(const Scene& scene) { return writeObjects(scene.roots()); }
+
+bool saveSceneFile(const std::string& path, const nlohmann::json& doc, std::string& error) {
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write " + tmp;
+            return false;
+        }
+        out << doc.dump(2) << '\n';
+        if (!out.flush()) {
+            error = "cannot write " + tmp;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        error = "cannot replace " + path + ": " + ec.message();
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
