@@ -25,6 +25,8 @@ public:
     // Where lines go: a file (--trace), and every line is kept for tests to read.
     bool openFile(const std::string& path);
     const std::vector<nlohmann::json>& lines() const { return lines_; }
+    // Called with every line as it is written (the app's --verbose account).
+    std::function<void(const nlohmann::json&)> onLine;
     std::vector<nlohmann::json> events(const std::string& event) const;
 
 private:

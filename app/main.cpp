@@ -1,0 +1,162 @@
+// app/main.cpp
+// The `shipyard` command: runs the game from a scene (build index 0 by default), headless
+// or, later, in a window; plays a script; writes the log, trace and dump. See
+// docs/command-line.md.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/register_types.h"
+#include "app/runner.h"
+#include "app/script.h"
+#include "engine/core/settings.h"
+#include "engine/log/log.h"
+#include "engine/log/trace.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/scene_manager.h"
+
+namespace {
+
+std::string defaultPrefsPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
+                                 : home && *home ? std::filesystem::path(home) / ".local" / "share"
+                                                 : std::filesystem::temp_directory_path();
+    return (base / "shipyard" / "prefs.db").string();
+}
+
+int failLine(const std::string& why) {
+    std::fprintf(stderr, "shipyard: %s\n", why.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Shipyard: a 3D mission game. Runs headless or in a window."};
+    std::string content = "content", prefsPath, sceneName, scriptFile, logFile, traceFile, dumpFile;
+    std::string platform, bundleId, servicesFile, promoHost, size = "1280x720";
+    double fps = 60, maxSeconds = 0;
+    bool headless = false, devBuild = false, verbose = false;
+    long long seed = 1;
+    cli.add_option("--content", content, "content folder (build list, scenes, assets)");
+    cli.add_option("--prefs", prefsPath, "preferences database file");
+    cli.add_option("--scene", sceneName, "scene to start at (default: build index 0)");
+    cli.add_flag("--headless", headless, "run without a window");
+    cli.add_option("--fps", fps, "simulated frames per second when headless")->check(CLI::Range(1.0, 1000.0));
+    cli.add_option("--size", size, "screen size WxH");
+    cli.add_option("--script", scriptFile, "scripted input, one command a line");
+    cli.add_option("--log", logFile, "write every debug-log line to FILE");
+    cli.add_option("--trace", traceFile, "write JSON Lines of platform calls to FILE");
+    cli.add_option("--dump", dumpFile, "write JSON of the world at the end to FILE");
+    cli.add_option("--max-seconds", maxSeconds, "end after S seconds of unscaled time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--platform", platform, "android, ios or other")->check(CLI::IsMember({"android", "ios", "other"}));
+    cli.add_option("--bundle-id", bundleId, "the app's package identifier");
+    cli.add_flag("--dev-build", devBuild, "a development build (test ad units)");
+    cli.add_option("--services", servicesFile, "JSON settings of the stand-in outside services");
+    cli.add_option("--promo-host", promoHost, "the promotion host URL");
+    cli.add_option("--seed", seed, "seed of the random draws");
+    cli.add_flag("--verbose", verbose, "print the debug log and scene changes as they happen");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+
+    int width = 0, height = 0;
+    if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+        return failLine("--size must look like 1280x720, got \"" + size + "\"");
+
+    shipyard::Script script;
+    bool haveScript = !scriptFile.empty();
+    if (haveScript) {
+        std::ifstream in(scriptFile);
+        if (!in) return failLine("cannot read script " + scriptFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        if (!shipyard::Script::parse(ss.str(), scriptFile, script, error)) return failLine(error);
+    }
+
+    std::ofstream logOut;
+    if (!logFile.empty()) {
+        logOut.open(logFile, std::ios::trunc);
+        if (!logOut) return failLine("cannot write log " + logFile);
+    }
+    int logSink = engine::log().addSink([&](const engine::LogLine& l) {
+        if (logOut.is_open()) logOut << l.text << '\n' << std::flush;
+        if (verbose) std::printf("%s%s\n", l.level == engine::LogLevel::Error ? "error: " : "", l.text.c_str());
+        else if (l.level == engine::LogLevel::Error) std::fprintf(stderr, "%s\n", l.text.c_str());
+    });
+
+    int status = 0;
+    {
+        shipyard::registerAllTypes();
+        engine::World world;
+        auto& trace = world.service<engine::Trace>();
+        if (!traceFile.empty() && !trace.openFile(traceFile)) return failLine("cannot write trace " + traceFile);
+        if (verbose)
+            trace.onLine = [](const nlohmann::json& l) {
+                if (l["event"] == "scene-loaded")
+                    std::printf("[%.2fs] scene \"%s\" loaded\n", l["unscaledTime"].get<double>(),
+                                l["name"].get<std::string>().c_str());
+            };
+        auto& scenes = world.service<engine::SceneManager>();
+        if (!scenes.setContent(content)) return failLine("cannot start: the build list in " + content + " is unusable");
+
+        auto& settings = world.service<engine::Settings>();
+        settings.values = scenes.buildList().settings;
+        if (!platform.empty()) settings.values["platform"] = platform;
+        if (!bundleId.empty()) settings.values["bundleId"] = bundleId;
+        if (!promoHost.empty()) settings.values["promoHost"] = promoHost;
+        if (!servicesFile.empty()) settings.values["servicesFile"] = servicesFile;
+        if (devBuild) settings.values["devBuild"] = true;
+        settings.values["seed"] = seed;
+        settings.values["screenWidth"] = width;
+        settings.values["screenHeight"] = height;
+
+        auto& prefs = world.service<engine::Prefs>();
+        prefs.open(prefsPath.empty() ? defaultPrefsPath() : prefsPath);
+
+        std::string first = sceneName;
+        if (first.empty()) {
+            if (scenes.buildList().scenes.empty()) return failLine("the build list names no scenes");
+            first = scenes.buildList().scenes.front();
+        }
+        if (!scenes.loadNow(first)) return failLine("cannot load scene \"" + first + "\" (see the error lines above)");
+
+        shipyard::RunOptions options;
+        options.fps = fps;
+        options.maxSeconds = maxSeconds > 0 ? maxSeconds : (haveScript ? 0 : 60);
+        shipyard::RunnerHooks hooks;
+        hooks.prefs = [&prefs] {
+            nlohmann::json j = nlohmann::json::object();
+            for (auto& [k, v] : prefs.store().all()) j[k] = v;
+            return j;
+        };
+        shipyard::Runner runner(world, options, hooks);
+        status = runner.run(haveScript ? &script : nullptr, scriptFile);
+        prefs.store().flush();
+        if (verbose) {
+            std::printf("[%.2fs] run ended after %llu frames (status %d); %zu objects in scene \"%s\"\n",
+                        world.unscaledTime(), static_cast<unsigned long long>(world.frameCount()), status,
+                        [&] { std::size_t n = 0; world.forEachObject([&](engine::SceneObject&) { ++n; }); return n; }(),
+                        scenes.currentName().c_str());
+        }
+        if (!dumpFile.empty()) {
+            std::string error;
+            if (!runner.writeDump(dumpFile, error)) {
+                std::fprintf(stderr, "shipyard: %s\n", error.c_str());
+                status = status ? status : 1;
+            }
+        }
+    }
+    engine::log().removeSink(logSink);
+    return status;
+}

@@ -1,0 +1,153 @@
+// app/runner.cpp
+#include "app/runner.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/core/component.h"
+#include "engine/log/log.h"
+#include "engine/log/trace.h"
+#include "engine/reflect/type_registry.h"
+#include "engine/scene/world_dump.h"
+
+namespace shipyard {
+
+Runner::Runner(engine::World& world, RunOptions options, RunnerHooks hooks)
+    : world_(world), options_(std::move(options)), hooks_(std::move(hooks)) {}
+
+bool Runner::step() {
+    if (ended_) return false;
+    if (options_.maxSeconds > 0 && world_.unscaledTime() + 1e-9 >= options_.maxSeconds) {
+        ended_ = true;
+        return false;
+    }
+    world_.frame(1.0 / options_.fps);
+    if (hooks_.quitRequested && hooks_.quitRequested()) ended_ = true;
+    return !ended_;
+}
+
+int Runner::run(const Script* script, const std::string& scriptFile) {
+    if (script) {
+        for (const ScriptCommand& c : script->commands) {
+            if (ended_) break;
+            if (!execute(c, scriptFile)) return 1;
+        }
+        return 0;
+    }
+    while (step()) {
+    }
+    return 0;
+}
+
+bool Runner::execute(const ScriptCommand& c, const std::string& file) {
+    using K = ScriptCommand::Kind;
+    std::string error;
+    auto fail = [&](const std::string& why) {
+        engine::log().error("script " + file + ":" + std::to_string(c.line) + ": " + why);
+        return false;
+    };
+    switch (c.kind) {
+        case K::Wait: {
+            long frames = std::lround(std::ceil(c.number * options_.fps - 1e-6));
+            for (long i = 0; i < frames && step(); ++i) {
+            }
+            return true;
+        }
+        case K::Frames:
+            for (long i = 0; i < static_cast<long>(c.number) && step(); ++i) {
+            }
+            return true;
+        case K::Click:
+            if (!hooks_.click) return fail("click: no UI layer in this build");
+            return hooks_.click(c.path, error) || fail(error);
+        case K::Tap:
+            if (!hooks_.tap) return fail("tap: no UI layer in this build");
+            hooks_.tap(c.number, c.y);
+            return true;
+        case K::Axis:
+            if (hooks_.axis) hooks_.axis(c.path, c.number);
+            world_.service<engine::Trace>().write("input", {{"axis", c.path}, {"value", c.number}});
+            return true;
+        case K::Key:
+            if (hooks_.key && !hooks_.key(c.path, c.action, error)) return fail(error);
+            world_.service<engine::Trace>().write("input", {{"key", c.path}, {"action", c.action}});
+            return true;
+        case K::Pointer:
+            if (hooks_.pointer) hooks_.pointer(static_cast<int>(c.number), c.action);
+            world_.service<engine::Trace>().write("input", {{"pointer", static_cast<int>(c.number)}, {"action", c.action}});
+            return true;
+        case K::Call:
+            return callOp(c, error) || fail(error);
+        case K::Place: {
+            engine::SceneObject* o = world_.Find(c.path);
+            if (!o) return fail("place: no object at \"" + c.path + "\"");
+            o->transform().setPosition({static_cast<float>(c.number), static_cast<float>(c.y), static_cast<float>(c.z)});
+            return true;
+        }
+        case K::Dump:
+            return writeDump(c.path, error) || fail(error);
+        case K::Snapshot:
+            if (!hooks_.snapshot) return fail("snapshot: no renderer in this build");
+            return hooks_.snapshot(c.path, error) || fail(error);
+        case K::Quit:
+            ended_ = true;
+            return true;
+    }
+    return true;
+}
+
+bool Runner::callOp(const ScriptCommand& c, std::string& error) {
+    engine::SceneObject* o = world_.Find(c.path);
+    if (!o) {
+        error = "call: no object at \"" + c.path + "\"";
+        return false;
+    }
+    engine::Component* comp = o->GetComponent(c.type);
+    if (!comp) {
+        error = "call: " + c.path + " has no " + c.type + " component";
+        return false;
+    }
+    const engine::TypeInfo& type = comp->type();
+    engine::Arg arg;
+    const engine::OpInfo* op = nullptr;
+    if (!c.arg) {
+        op = type.op(c.op, engine::ArgKind::None);
+    } else if (c.arg->is_boolean()) {
+        arg = engine::Arg::of(c.arg->get<bool>());
+        op = type.op(c.op, engine::ArgKind::Bool);
+    } else if (c.arg->is_number()) {
+        if (c.arg->is_number_integer() && (op = type.op(c.op, engine::ArgKind::Int))) arg = engine::Arg::of(c.arg->get<int>());
+        else if ((op = type.op(c.op, engine::ArgKind::Float))) arg = engine::Arg::of(c.arg->get<float>());
+    } else if (c.arg->is_string()) {
+        if ((op = type.op(c.op, engine::ArgKind::String))) {
+            arg = engine::Arg::of(c.arg->get<std::string>());
+        } else if ((op = type.op(c.op, engine::ArgKind::Object))) {
+            engine::SceneObject* target = world_.Find(c.arg->get<std::string>());
+            if (!target) {
+                error = "call: no object at \"" + c.arg->get<std::string>() + "\"";
+                return false;
+            }
+            arg = engine::Arg::ofObject(target->handle());
+        }
+    }
+    if (!op) {
+        error = "call: " + c.type + " has no operation " + c.op + (c.arg ? " taking " + c.arg->dump() : " without arguments");
+        return false;
+    }
+    engine::World::guarded(comp, c.op, [&] { op->call(comp, arg); });
+    return true;
+}
+
+bool Runner::writeDump(const std::string& file, std::string& error) const {
+    nlohmann::json dump = engine::dumpWorld(world_);
+    dump["prefs"] = hooks_.prefs ? hooks_.prefs() : nlohmann::json::object();
+    std::ofstream out(file, std::ios::trunc);
+    if (!out) {
+        error = "dump: cannot write " + file;
+        return false;
+    }
+    out << dump.dump(2) << '\n';
+    return true;
+}
+
+}  // namespace shipyard

@@ -1,0 +1,53 @@
+// app/runner.h
+// The headless runner: advances the world by a fixed frame time and plays a script between
+// frames. Every run is deterministic: the same scene, script and seed give the same result.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/script.h"
+#include "engine/core/world.h"
+
+namespace shipyard {
+
+struct RunOptions {
+    double fps = 60;
+    double maxSeconds = 0;   // 0: no limit beyond the script
+    std::string dumpFile;    // written at the end
+};
+
+// What the script's input and picture commands reach; set by the modules that provide them.
+struct RunnerHooks {
+    std::function<bool(const std::string& path, std::string& error)> click;
+    std::function<void(double x, double y)> tap;
+    std::function<void(const std::string& name, double value)> axis;
+    std::function<bool(const std::string& name, const std::string& action, std::string& error)> key;
+    std::function<void(int button, const std::string& action)> pointer;
+    std::function<bool(const std::string& file, std::string& error)> snapshot;
+    std::function<bool()> quitRequested;     // the game asked to quit
+    std::function<nlohmann::json()> prefs;   // for dumps
+};
+
+class Runner {
+public:
+    Runner(engine::World& world, RunOptions options, RunnerHooks hooks);
+
+    // Runs the script (or, without one, until quit or the time limit). Returns the exit
+    // status: 0 on a normal end, 1 when a script command failed (its line is logged).
+    int run(const Script* script, const std::string& scriptFile);
+
+    bool writeDump(const std::string& file, std::string& error) const;
+
+private:
+    bool step();   // one frame; false once the run must end
+    bool execute(const ScriptCommand& c, const std::string& file);
+    bool callOp(const ScriptCommand& c, std::string& error);
+
+    engine::World& world_;
+    RunOptions options_;
+    RunnerHooks hooks_;
+    bool ended_ = false;
+};
+
+}  // namespace shipyard

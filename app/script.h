@@ -1,0 +1,33 @@
+// app/script.h
+// Scripted input for headless runs: one command a line, '#' starts a comment.
+// The whole file is checked before the run starts; a bad line names its number.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace shipyard {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Click, Tap, Axis, Key, Pointer, Call, Place, Dump, Snapshot, Quit };
+    Kind kind;
+    int line = 0;
+    double number = 0;          // wait seconds, frames, axis value, pointer index, tap x
+    double y = 0, z = 0;        // tap y; place y, z (number holds x)
+    std::string path;           // click, call, place target; dump/snapshot file; key/axis name
+    std::string type, op;       // call TYPE.OP
+    std::string action;         // down | up | press
+    std::optional<nlohmann::json> arg;   // call's argument
+};
+
+struct Script {
+    std::vector<ScriptCommand> commands;
+
+    // Parses `text`; on the first bad line returns false with "script FILE:LINE: reason".
+    static bool parse(const std::string& text, const std::string& file, Script& out, std::string& error);
+};
+
+}  // namespace shipyard

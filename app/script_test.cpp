@@ -1,0 +1,62 @@
+// The script language: what it accepts and how it reports a bad line.
+#include "app/script.h"
+
+#include <gtest/gtest.h>
+
+namespace shipyard {
+namespace {
+
+TEST(Script, ParsesEveryCommandAndSkipsComments) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::parse("# demo\n"
+                              "wait 1.5\nframes 3\nclick /Canvas/Play   # the play button\n"
+                              "tap 10 20\naxis Horizontal -1\nkey Escape press\npointer 0 down\n"
+                              "call /GM GameManager.LevelComplete 2.5\ncall /GM GameManager.Say \"a # b\"\n"
+                              "place /Player 1 2 3\ndump out.json\nsnapshot a.png\nquit\n",
+                              "t.script", s, error))
+        << error;
+    ASSERT_EQ(s.commands.size(), 13u);
+    using K = ScriptCommand::Kind;
+    EXPECT_EQ(s.commands[0].kind, K::Wait);
+    EXPECT_DOUBLE_EQ(s.commands[0].number, 1.5);
+    EXPECT_EQ(s.commands[2].path, "/Canvas/Play");
+    EXPECT_EQ(s.commands[2].line, 4);
+    EXPECT_DOUBLE_EQ(s.commands[4].number, -1);
+    EXPECT_EQ(s.commands[5].action, "press");
+    EXPECT_EQ(s.commands[7].type, "GameManager");
+    EXPECT_EQ(s.commands[7].op, "LevelComplete");
+    EXPECT_EQ(*s.commands[7].arg, 2.5);
+    EXPECT_EQ(*s.commands[8].arg, "a # b");
+    EXPECT_FLOAT_EQ(static_cast<float>(s.commands[9].z), 3);
+}
+
+TEST(Script, BadLineNamesFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait\n", "script t:1: usage: wait SECONDS"},
+        {"wait -1\n", "script t:1: wait needs a number of seconds >= 0"},
+        {"frames 2.5\n", "script t:1: frames needs a whole number"},
+        {"\n\njump 3\n", "script t:3: unknown command \"jump\""},
+        {"key A sideways\n", "script t:1: key needs down, up or press"},
+        {"pointer 3 down\n", "script t:1: pointer needs button 0 or 1"},
+        {"call /A NoDot\n", "script t:1: call needs TYPE.OP"},
+        {"call /A T.Op {oops\n", "script t:1: call's argument is not JSON"},
+        {"call /A T.Op [1]\n", "script t:1: call's argument must be a number"},
+        {"place /A 1 2\n", "script t:1: usage: place PATH X Y Z"},
+        {"quit now\n", "script t:1: usage: quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Script s;
+        std::string error;
+        EXPECT_FALSE(Script::parse(c.text, "t", s, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+}  // namespace
+}  // namespace shipyard
