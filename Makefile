@@ -8,10 +8,9 @@ CMAKE_FLAGS ?=
 setup:
 	@bash scripts/setup.sh
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-
-build: setup $(BUILD)/build.ninja
+# Configuring every time is cheap and keeps CMAKE_FLAGS (CI's -Werror) in force.
+build: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build

@@ -87,21 +87,21 @@ private:
 struct Wait {
     WaitKind kind;
     double seconds = 0;
-    std::function<bool()> until;
+    std::function<bool()> until = nullptr;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::handle_type h);
     void await_resume() const noexcept {}
 };
 
-inline Wait NextFrame() { return {WaitKind::NextFrame}; }
+inline Wait NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
 // Game time; stands still while the time scale is 0. Seconds(0) is the next frame.
-inline Wait Seconds(double t) { return {WaitKind::GameTime, t}; }
+inline Wait Seconds(double t) { return {WaitKind::GameTime, t, {}}; }
 // Unscaled time; goes on while the game is paused.
-inline Wait RealSeconds(double t) { return {WaitKind::RealTime, t}; }
+inline Wait RealSeconds(double t) { return {WaitKind::RealTime, t, {}}; }
 // Checked once a frame, from the next frame on.
 inline Wait Until(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
-inline Wait EndOfFrame() { return {WaitKind::EndOfFrame}; }
+inline Wait EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
 
 template <class Op>
 Wait WaitFor(const Op& op) {

@@ -1,0 +1,103 @@
+// Loading a 10k-object scene file, beside parsing the same JSON with nlohmann alone.
+// Reports time and the peak heap bytes of each (a counting operator new in this binary).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/mesh_filter.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
+
+namespace {
+
+std::size_t g_current = 0, g_peak = 0;
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_current += n;
+    if (g_current > g_peak) g_peak = g_current;
+    void* p = std::malloc(n + sizeof(std::max_align_t));
+    if (!p) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = n;
+    return static_cast<char*>(p) + sizeof(std::max_align_t);
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
+    g_current -= *reinterpret_cast<std::size_t*>(base);
+    std::free(base);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+// 100 groups of 100 objects, each with a mesh, a renderer and a transform.
+std::string makeScene(int objects) {
+    nlohmann::json roots = nlohmann::json::array();
+    int groups = objects / 100;
+    for (int g = 0; g < groups; ++g) {
+        nlohmann::json children = nlohmann::json::array();
+        for (int i = 0; i < 99; ++i)
+            children.push_back({{"name", "Crate" + std::to_string(i)},
+                                {"position", {i * 1.5, 0, g * 2.0}},
+                                {"rotation", {0, i * 3.0, 0}},
+                                {"components", {{{"type", "MeshFilter"}, {"mesh", "box"}},
+                                                {{"type", "MeshRenderer"}, {"color", {0.5, 0.4, 0.3, 1}}}}}});
+        roots.push_back({{"name", "Row" + std::to_string(g)}, {"children", children}});
+    }
+    return nlohmann::json{{"objects", roots}}.dump();
+}
+
+const std::string& sceneText() {
+    static const std::string text = makeScene(10000);
+    return text;
+}
+
+void BM_ParseOnly(benchmark::State& state) {
+    const std::string& text = sceneText();
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        std::size_t before = g_current;
+        g_peak = g_current;
+        auto doc = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(doc);
+        peak = g_peak - before;
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LoadScene(benchmark::State& state) {
+    engine::registerCoreTypes();
+    const std::string& text = sceneText();
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        std::size_t before = g_current;
+        g_peak = g_current;
+        engine::World world;
+        engine::SceneLoader loader(world, ".");
+        auto doc = nlohmann::json::parse(text);
+        auto r = loader.loadJson(doc, "bench.json", world.activeScene(), nullptr, true);
+        if (!r.ok()) state.SkipWithError(r.errors.front().c_str());
+        benchmark::DoNotOptimize(r);
+        peak = g_peak - before;
+        state.PauseTiming();   // tearing the world down is not part of the load
+        doc = nullptr;
+        state.ResumeTiming();
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
