@@ -263,13 +263,14 @@ void World::destroyNow(Component& c) {
     Handle h = c.handle();
     disable(c);
     if (!Object::resolve(h)) return;
-    if (c.routineCount_ > 0) scheduler_->stopAll(c);
-    if (c.scheduleCount_ > 0) scheduler_->dropSchedules(c);
     if (c.awoken_) {
         c.awoken_ = false;
         guarded(&c, "OnDestroy", [&c] { c.OnDestroy(); });
     }
     if (!Object::resolve(h)) return;
+    // After OnDestroy, so that routines and schedules it starts go too.
+    if (c.routineCount_ > 0) scheduler_->stopAll(c);
+    if (c.scheduleCount_ > 0) scheduler_->dropSchedules(c);
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
 }

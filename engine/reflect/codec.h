@@ -3,6 +3,7 @@
 // the JSON it gets and reports what it expected at that JSON pointer; nothing throws.
 #pragma once
 
+#include <cmath>
 #include <limits>
 #include <map>
 #include <string>
@@ -58,8 +59,15 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
                 }
             }
             cx.error(p, "integer out of range, got " + j.dump());
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            out = static_cast<T>(j.get<double>());
+        } else if (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>()) {
+            // A whole number written as a float; range-checked first, as the cast of an
+            // out-of-range double is undefined.
+            const double d = j.get<double>();
+            if (d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0)
+                out = static_cast<T>(d);
+            else
+                cx.error(p, "integer out of range, got " + j.dump());
         } else {
             cx.error(p, "expected an integer, got " + describeJson(j));
         }

@@ -6,8 +6,20 @@
 #include <cstdlib>
 
 #include "engine/core/component.h"
+#include "engine/log/log.h"
 
 namespace engine {
+namespace {
+
+std::string demangle(const char* mangled) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && d) ? d : mangled;
+    std::free(d);
+    return name;
+}
+
+}  // namespace
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (auto& f : fields)
@@ -50,8 +62,15 @@ TypeInfo& TypeRegistry::add(std::type_index type, std::string name) {
     info->name = name;
     info->type = type;
     TypeInfo* raw = info.get();
-    byName_[name] = std::move(info);
     byType_[type] = raw;
+    if (auto taken = byName_.find(name); taken != byName_.end()) {
+        // The first keeps the name: components and scenes may already hold it.
+        log().error("types: \"" + name + "\" names both " + demangle(taken->second->type.name()) + " and " +
+                    demangle(type.name()) + "; scenes and scripts get the first");
+        unnamed_.push_back(std::move(info));
+    } else {
+        byName_[name] = std::move(info);
+    }
     return *raw;
 }
 
@@ -86,10 +105,7 @@ TypeRegistry& types() {
 }
 
 std::string shortTypeName(const std::type_info& t) {
-    int status = 0;
-    char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && d) ? d : t.name();
-    std::free(d);
+    std::string name = demangle(t.name());
     // Drop namespaces, keep template arguments out of the picture.
     auto angle = name.find('<');
     auto cut = name.rfind("::", angle == std::string::npos ? std::string::npos : angle);

@@ -70,6 +70,7 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::vector<std::unique_ptr<TypeInfo>> unnamed_;   // later types whose name was taken
     std::map<std::type_index, TypeInfo*> byType_;
     std::map<std::type_index, std::vector<std::pair<std::string, int>>> enums_;
 };

@@ -1,0 +1,40 @@
+// engine/audio/audio_output.h
+// Where sound actually goes. Headless runs have none and are silent; a front end (SDL)
+// implements this and plugs it into the AudioSystem. Every call comes on the main thread;
+// an implementation hands the work to its own mixer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine {
+
+using VoiceId = std::uint32_t;
+
+// One sound starting to play.
+struct Voice {
+    VoiceId id = 0;
+    std::shared_ptr<const AudioClip> clip;
+    std::string path;          // relative to the content folder
+    float volume = 1;          // 0..1
+    bool loop = false;
+    float spatialBlend = 0;    // 0 flat, 1 fully positional
+    glm::vec3 position{0};     // the source's world position when it started
+};
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // A voice that is not looping ends on its own at the end of its clip.
+    virtual void start(const Voice& voice) = 0;
+    virtual void stop(VoiceId id) = 0;
+    // The global audio pause: every voice holds its place while paused.
+    virtual void setPaused(bool paused) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,242 @@
+// AudioSource: plays over time, one-shots, loops, the global pause, the trace, the output
+// hook, and clip fields in scene files.
+#include "engine/audio/audio_source.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_clip_cache.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/register_types.h"
+#include "engine/audio/wav_test_files.h"
+#include "engine/core/settings.h"
+#include "engine/log/log.h"
+#include "engine/log/trace.h"
+#include "engine/scene/scene_loader.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// Records what a front end would be asked to do.
+class RecordingOutput : public AudioOutput {
+public:
+    std::vector<std::string> calls;
+    void start(const Voice& v) override {
+        calls.push_back("start " + v.path + (v.loop ? " loop" : "") + " volume " + std::to_string(v.volume).substr(0, 4));
+    }
+    void stop(VoiceId) override { calls.push_back("stop"); }
+    void setPaused(bool p) override { calls.push_back(p ? "pause" : "resume"); }
+};
+
+class AudioTest : public ::testing::Test {
+protected:
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("shipyard-audio-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    World world;
+    AudioSource* source = nullptr;
+    AudioClipRef oneSecond, halfSecond;
+
+    void SetUp() override {
+        registerAudioTypes();
+        std::filesystem::create_directories(root / "audio");
+        write("audio/one.wav", testing::silentWav(1.0));
+        write("audio/half.wav", testing::silentWav(0.5));
+        write("audio/broken.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+        world.service<Settings>().contentDir = root.string();
+        std::string error;
+        oneSecond = AudioClipRef::load(root, "audio/one.wav", error);
+        halfSecond = AudioClipRef::load(root, "audio/half.wav", error);
+        ASSERT_TRUE(oneSecond && halfSecond) << error;
+        source = world.CreateObject("Speaker").AddComponent<AudioSource>();
+        source->clip = oneSecond;
+    }
+    void TearDown() override {
+        AudioClipCache::clear();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    void write(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(root / rel, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           static_cast<std::streamsize>(bytes.size()));
+    }
+    void run(double seconds) {
+        for (long i = 0, n = std::lround(seconds / kFrame); i < n; ++i) world.frame(kFrame);
+    }
+    std::vector<std::string> sounds() {
+        std::vector<std::string> out;
+        for (auto& l : world.service<Trace>().events("sound")) out.push_back(l["clip"]);
+        return out;
+    }
+    LoadResult loadScene(const std::string& components) {
+        SceneLoader loader(world, root);
+        auto doc = nlohmann::json::parse(R"({"objects": [{"name": "Radio", "components": [)" + components + "]}]}");
+        return loader.loadJson(doc, "scenes/Test.json", world.activeScene(), nullptr, true);
+    }
+};
+
+TEST_F(AudioTest, PlayLastsTheClipLengthAndIsTraced) {
+    source->Play();
+    run(0.9);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.9, 1e-6);
+    run(0.1);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(sounds(), std::vector<std::string>{"audio/one.wav"});
+}
+
+TEST_F(AudioTest, PlayAgainRestartsFromTheStart) {
+    source->Play();
+    run(0.6);
+    source->Play();
+    EXPECT_DOUBLE_EQ(source->time(), 0);
+    run(0.6);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(sounds().size(), 2u);
+}
+
+TEST_F(AudioTest, OneShotPlaysOverTheClipAndLeavesItAlone) {
+    source->clip = halfSecond;
+    source->Play();
+    run(0.25);
+    source->PlayOneShot(oneSecond);
+    source->PlayOneShot(oneSecond);   // a second one over the first
+    EXPECT_EQ(source->clip.path, "audio/half.wav");
+    EXPECT_NEAR(source->time(), 0.25, 1e-6);   // the clip's play goes on
+    run(0.5);
+    EXPECT_TRUE(source->isPlaying());   // the clip is over, the one-shots are not
+    EXPECT_DOUBLE_EQ(source->time(), 0);
+    run(0.5);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"audio/half.wav", "audio/one.wav", "audio/one.wav"}));
+}
+
+TEST_F(AudioTest, LoopPlaysUntilStopped) {
+    source->loop = true;
+    source->Play();
+    run(5.25);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.25, 1e-6);
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, GlobalPauseHoldsEverySourceAndTimeScaleDoesNot) {
+    source->Play();
+    run(0.5);
+    AudioListener::setPause(true);
+    run(5);
+    EXPECT_TRUE(AudioListener::pause());
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.5, 1e-6);
+    AudioListener::setPause(false);
+    world.setTimeScale(0);   // a paused game still sounds
+    run(0.5);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, DisabledSourcePlaysNothingAndDisablingStopsIt) {
+    source->Play();
+    source->setEnabled(false);
+    EXPECT_FALSE(source->isPlaying());
+    source->Play();
+    source->PlayOneShot(halfSecond);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(sounds().size(), 1u);
+}
+
+TEST_F(AudioTest, OutputIsToldOfStartsStopsAndThePause) {
+    RecordingOutput out;
+    AudioSystem& audio = world.service<AudioSystem>();
+    audio.setOutput(&out);
+    source->volume = 0.5f;
+    source->loop = true;
+    source->Play();
+    source->PlayOneShot(halfSecond, 3.0f);   // volume clamped to 1
+    AudioListener::setPause(true);
+    AudioListener::setPause(true);           // no change, no call
+    AudioListener::setPause(false);
+    source->Stop();
+    audio.setOutput(nullptr);
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"resume", "start audio/one.wav loop volume 0.50",
+                                                   "start audio/half.wav volume 1.00", "pause", "resume", "stop",
+                                                   "stop"}));
+}
+
+TEST_F(AudioTest, PlayOnAwakePlaysWhenFirstEnabledOnly) {
+    LoadResult r = loadScene(R"({"type": "AudioSource", "clip": "audio/half.wav", "volume": 0.8, "loop": true,
+                                 "spatialBlend": 0.99},
+                                {"type": "AudioSource", "clip": "audio/one.wav", "playOnAwake": false})");
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    auto sources = world.Find("/Radio")->GetComponents<AudioSource>();
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_FLOAT_EQ(sources[0]->spatialBlend, 0.99f);
+    EXPECT_TRUE(sources[0]->isPlaying());
+    EXPECT_FALSE(sources[1]->isPlaying());
+    sources[0]->setEnabled(false);
+    sources[0]->setEnabled(true);
+    EXPECT_FALSE(sources[0]->isPlaying());
+    EXPECT_EQ(sounds(), std::vector<std::string>{"audio/half.wav"});
+}
+
+TEST_F(AudioTest, BadClipFieldsAreLoadErrorsAtTheirPointer) {
+    struct Case {
+        const char* clip;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"("audio/missing.wav")", R"(/objects/0/components/0/clip: audio clip "audio/missing.wav": no such file)"},
+        {R"("audio/broken.wav")", R"(audio clip "audio/broken.wav": no fmt chunk)"},
+        {"3", "/objects/0/components/0/clip: expected the path of a .wav file"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        LoadResult r = loadScene(std::string(R"({"type": "AudioSource", "clip": )") + c.clip + "}");
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_NE(r.errors[0].find(c.error), std::string::npos) << r.errors[0];
+    }
+    EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(AudioTest, ClipFieldWritesBackItsPathAndNullLeavesItEmpty) {
+    LoadResult r = loadScene(R"({"type": "AudioSource", "clip": null, "playOnAwake": false})");
+    ASSERT_TRUE(r.ok()) << r.errors.front();
+    auto* s = world.Find("/Radio")->GetComponent<AudioSource>();
+    EXPECT_FALSE(s->clip);
+    s->Play();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(Codec<AudioClipRef>::write(oneSecond, {}), "audio/one.wav");
+    EXPECT_TRUE(Codec<AudioClipRef>::write(s->clip, {}).is_null());
+}
+
+TEST_F(AudioTest, OneShotByPathFromAScenePlaysOrLogsWhatIsWrong) {
+    LogCapture log;
+    const TypeInfo& t = typeOf<AudioSource>();
+    t.op("PlayOneShot", ArgKind::String)->call(source, Arg::of(std::string("audio/half.wav")));
+    t.op("PlayOneShot", ArgKind::String)->call(source, Arg::of(std::string("audio/nope.wav")));
+    EXPECT_EQ(sounds(), std::vector<std::string>{"audio/half.wav"});
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("/Speaker: PlayOneShot: audio clip \"audio/nope.wav\": no such file"),
+              std::string::npos)
+        << log.errors()[0];
+}
+
+TEST_F(AudioTest, ChangedFileIsDecodedAgain) {
+    std::string error;
+    auto before = AudioClipRef::load(root, "audio/one.wav", error);
+    EXPECT_EQ(before.clip, oneSecond.clip);   // cached: the same decoded clip
+    write("audio/one.wav", testing::silentWav(2.0));
+    auto after = AudioClipRef::load(root, "audio/one.wav", error);
+    ASSERT_TRUE(after) << error;
+    EXPECT_DOUBLE_EQ(after.length(), 2.0);
+}
+
+}  // namespace
+}  // namespace engine

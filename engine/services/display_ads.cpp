@@ -1,0 +1,77 @@
+// engine/services/display_ads.cpp
+#include "engine/services/display_ads.h"
+
+#include <algorithm>
+
+#include "engine/services/ad_view.h"
+#include "engine/services/interstitial_ad.h"
+#include "engine/services/native_ad_loader.h"
+#include "engine/services/rewarded_video_ad.h"
+
+namespace engine {
+
+DisplayAds::DisplayAds(World& world)
+    : world_(world), queue_(world), self_(std::make_shared<DisplayAds* const>(this)) {}
+
+DisplayAds::~DisplayAds() = default;
+
+AdLink DisplayAds::link(AdKind kind, std::string unit) { return AdLink(self_, kind, std::move(unit)); }
+
+std::shared_ptr<AdView> DisplayAds::createView(AdKind kind, std::string unit, AdSize size, AdPosition position) {
+    std::shared_ptr<AdView> view(new AdView(link(kind, std::move(unit)), size, position));
+    std::erase_if(views_, [](const std::weak_ptr<AdView>& v) { return v.expired(); });
+    views_.push_back(view);
+    return view;
+}
+
+std::shared_ptr<AdView> DisplayAds::createBanner(std::string unit, AdSize size, AdPosition position) {
+    return createView(AdKind::Banner, std::move(unit), size, position);
+}
+
+std::shared_ptr<AdView> DisplayAds::createNativeExpress(std::string unit, AdSize size, AdPosition position) {
+    return createView(AdKind::NativeExpress, std::move(unit), size, position);
+}
+
+std::shared_ptr<InterstitialAd> DisplayAds::createInterstitial(std::string unit) {
+    return std::shared_ptr<InterstitialAd>(new InterstitialAd(link(AdKind::Interstitial, std::move(unit))));
+}
+
+std::shared_ptr<RewardedVideoAd> DisplayAds::rewardedVideo() {
+    if (!rewarded_) rewarded_.reset(new RewardedVideoAd(link(AdKind::Rewarded, "")));
+    return rewarded_;
+}
+
+std::shared_ptr<NativeAdLoader> DisplayAds::createNativeLoader(std::string unit) {
+    return std::shared_ptr<NativeAdLoader>(new NativeAdLoader(link(AdKind::Native, std::move(unit))));
+}
+
+std::vector<std::shared_ptr<const AdView>> DisplayAds::visibleViews() const {
+    std::vector<std::shared_ptr<const AdView>> out;
+    for (auto& weak : views_)
+        if (auto view = weak.lock(); view && view->isVisible()) out.push_back(view);
+    return out;
+}
+
+bool DisplayAds::openOverlay(AdKind kind, const std::string& unit, std::function<void()> onOpen,
+                             std::function<void()> onEnd, std::function<void()> onClick) {
+    if (overlay_) return false;
+    const double now = world_.unscaledTime();
+    overlay_ = AdOverlay{"display", adKindName(kind), unit, now, now + config_.showSeconds};
+    overlayClick_ = std::move(onClick);
+    queue_.after(0, std::move(onOpen));
+    queue_.after(config_.showSeconds, [this, onEnd = std::move(onEnd)] {
+        overlay_.reset();
+        overlayClick_ = nullptr;
+        onEnd();
+    });
+    return true;
+}
+
+bool DisplayAds::clickOverlay() {
+    if (!overlay_ || !overlayClick_) return false;
+    auto click = overlayClick_;
+    click();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,424 @@
+// engine/services/display_ads_test.cpp
+// The display-ad stand-in honouring its settings: load times in unscaled time, fill and
+// failure messages, events never inside the call, full-screen shows with their events,
+// rewards and overlay, banners on and off the screen, and the trace.
+#include "engine/services/display_ads.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/core/settings.h"
+#include "engine/log/trace.h"
+#include "engine/services/ad_view.h"
+#include "engine/services/interstitial_ad.h"
+#include "engine/services/native_ad.h"
+#include "engine/services/native_ad_loader.h"
+#include "engine/services/rewarded_video_ad.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+using Journal = std::vector<std::string>;
+
+constexpr AdKind kEveryKind[] = {AdKind::Banner, AdKind::NativeExpress, AdKind::Interstitial, AdKind::Rewarded,
+                                 AdKind::Native};
+
+// Load outcomes of one ad object, whatever its kind.
+struct LoadProbe {
+    int loaded = 0;
+    std::vector<std::string> failures;
+    std::shared_ptr<void> ad;   // keeps the object alive
+};
+
+// Creates an ad object of `kind` for unit "unit-KIND", listens to its load events and loads it.
+void startLoad(DisplayAds& ads, AdKind kind, LoadProbe& p) {
+    auto loaded = [&p] { ++p.loaded; };
+    auto failed = [&p](const std::string& message) { p.failures.push_back(message); };
+    const std::string unit = std::string("unit-") + adKindName(kind);
+    switch (kind) {
+        case AdKind::Banner:
+        case AdKind::NativeExpress: {
+            auto view = kind == AdKind::Banner ? ads.createBanner(unit, AdSize::smartBanner(), AdPosition::Bottom)
+                                               : ads.createNativeExpress(unit, {360, 320}, AdPosition::Center);
+            view->onAdLoaded.AddListener(loaded);
+            view->onAdFailedToLoad.AddListener(failed);
+            view->loadAd();
+            p.ad = view;
+            break;
+        }
+        case AdKind::Interstitial: {
+            auto ad = ads.createInterstitial(unit);
+            ad->onAdLoaded.AddListener(loaded);
+            ad->onAdFailedToLoad.AddListener(failed);
+            ad->loadAd();
+            p.ad = ad;
+            break;
+        }
+        case AdKind::Rewarded: {
+            auto ad = ads.rewardedVideo();
+            ad->onAdLoaded.AddListener(loaded);
+            ad->onAdFailedToLoad.AddListener(failed);
+            ad->loadAd(unit);
+            p.ad = ad;
+            break;
+        }
+        case AdKind::Native: {
+            auto loader = ads.createNativeLoader(unit);
+            loader->forAppInstallAd();
+            loader->onAppInstallAdLoaded.AddListener([loaded](std::shared_ptr<NativeAd>) { loaded(); });
+            loader->onAdFailedToLoad.AddListener(failed);
+            loader->loadAd();
+            p.ad = loader;
+            break;
+        }
+    }
+}
+
+class DisplayAdsTest : public ::testing::Test {
+protected:
+    DisplayAdsTest() { world->service<Settings>().contentDir = SHIPYARD_CONTENT_DIR; }
+
+    DisplayAds& ads() { return world->service<DisplayAds>(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world->frame(kFrame);
+    }
+    std::vector<nlohmann::json> traced(const char* event) { return world->service<Trace>().events(event); }
+    // Every kind slow to load but `kind`, which loads in `seconds` with the given fill.
+    void configureOnly(AdKind kind, double seconds, bool fill, const std::string& error = "No fill") {
+        DisplayAdsConfig c;
+        for (AdKind k : kEveryKind) c.fillFor(k).loadSeconds = 100;
+        c.fillFor(kind) = {fill, seconds, error};
+        ads().configure(c);
+    }
+
+    std::optional<World> world{std::in_place};
+};
+
+TEST_F(DisplayAdsTest, EachKindFillsAfterItsOwnLoadTime) {
+    for (AdKind kind : kEveryKind) {
+        configureOnly(kind, 0.5, true);
+        LoadProbe p;
+        startLoad(ads(), kind, p);
+        frames(29);
+        EXPECT_EQ(p.loaded, 0) << adKindName(kind);
+        frames(1);   // 0.5 s
+        EXPECT_EQ(p.loaded, 1) << adKindName(kind);
+        EXPECT_TRUE(p.failures.empty()) << adKindName(kind);
+        frames(60);
+        EXPECT_EQ(p.loaded, 1) << adKindName(kind);
+    }
+}
+
+TEST_F(DisplayAdsTest, EachKindFailsWithTheConfiguredMessage) {
+    for (AdKind kind : kEveryKind) {
+        const std::string message = std::string(adKindName(kind)) + " has nothing";
+        configureOnly(kind, 0.25, false, message);
+        LoadProbe p;
+        startLoad(ads(), kind, p);
+        frames(14);
+        EXPECT_TRUE(p.failures.empty()) << adKindName(kind);
+        frames(1);
+        EXPECT_EQ(p.failures, std::vector<std::string>{message}) << adKindName(kind);
+        EXPECT_EQ(p.loaded, 0) << adKindName(kind);
+    }
+}
+
+TEST_F(DisplayAdsTest, LoadsCountUnscaledTimeAndGoOnWhilePaused) {
+    world->setTimeScale(0);
+    for (AdKind kind : kEveryKind) {
+        configureOnly(kind, 1, true);
+        LoadProbe p;
+        startLoad(ads(), kind, p);
+        frames(60);
+        EXPECT_EQ(p.loaded, 1) << adKindName(kind);
+    }
+    EXPECT_EQ(world->time(), 0);
+}
+
+TEST_F(DisplayAdsTest, ImmediateLoadReportsInTheNextFrameNotInTheCall) {
+    for (AdKind kind : kEveryKind) {
+        configureOnly(kind, 0, true);
+        LoadProbe p;
+        startLoad(ads(), kind, p);
+        EXPECT_EQ(p.loaded, 0) << adKindName(kind);
+        frames(1);
+        EXPECT_EQ(p.loaded, 1) << adKindName(kind);
+    }
+}
+
+TEST_F(DisplayAdsTest, RequestMadeInsideAnEventWaitsForALaterFrame) {
+    configureOnly(AdKind::Interstitial, 0, true);
+    auto first = ads().createInterstitial("first");
+    auto second = ads().createInterstitial("second");
+    first->onAdLoaded.AddListener([&] { second->loadAd(); });
+    first->loadAd();
+    frames(1);
+    EXPECT_TRUE(first->isLoaded());
+    EXPECT_FALSE(second->isLoaded());
+    frames(1);
+    EXPECT_TRUE(second->isLoaded());
+}
+
+TEST_F(DisplayAdsTest, InterstitialShowsOnceLoadedAndClosesAfterShowSeconds) {
+    DisplayAdsConfig c;
+    c.showSeconds = 2;
+    ads().configure(c);
+    Journal j;
+    auto ad = ads().createInterstitial("inter-1");
+    ad->onAdOpening.AddListener([&] { j.push_back("opening"); });
+    ad->onAdClosed.AddListener([&] { j.push_back("closed"); });
+    ad->loadAd();
+    ad->show();   // not loaded yet: nothing
+    EXPECT_EQ(ads().overlay(), nullptr);
+    frames(60);
+    ASSERT_TRUE(ad->isLoaded());
+
+    ad->show();
+    ASSERT_NE(ads().overlay(), nullptr);
+    EXPECT_EQ(ads().overlay()->kind, "interstitial");
+    EXPECT_EQ(ads().overlay()->unit, "inter-1");
+    EXPECT_FALSE(ad->isLoaded());   // used up
+    EXPECT_TRUE(j.empty());
+    frames(1);
+    EXPECT_EQ(j, Journal{"opening"});
+    frames(118);   // 1.98 s after the show
+    EXPECT_NE(ads().overlay(), nullptr);
+    frames(1);
+    EXPECT_EQ(j, (Journal{"opening", "closed"}));
+    EXPECT_EQ(ads().overlay(), nullptr);
+    ad->show();
+    EXPECT_EQ(j.size(), 2u);
+
+    std::vector<std::string> shows;
+    for (auto& line : traced("ad-show")) shows.push_back(line["result"]);
+    EXPECT_EQ(shows, (std::vector<std::string>{"not-loaded", "shown", "not-loaded"}));
+}
+
+TEST_F(DisplayAdsTest, OneFullScreenAdAtATime) {
+    DisplayAdsConfig c;
+    c.interstitial.loadSeconds = c.rewarded.loadSeconds = 0;
+    ads().configure(c);
+    auto inter = ads().createInterstitial("inter");
+    auto rewarded = ads().rewardedVideo();
+    inter->loadAd();
+    rewarded->loadAd("video");
+    frames(1);
+    inter->show();
+    rewarded->show();
+    EXPECT_TRUE(rewarded->isLoaded());   // refused, kept for later
+    EXPECT_EQ(ads().overlay()->kind, "interstitial");
+    EXPECT_EQ(traced("ad-show").back()["result"], "busy");
+    frames(120);
+    rewarded->show();
+    ASSERT_NE(ads().overlay(), nullptr);
+    EXPECT_EQ(ads().overlay()->kind, "rewarded");
+}
+
+TEST_F(DisplayAdsTest, DroppedInterstitialStillLeavesTheScreenOnTime) {
+    DisplayAdsConfig c;
+    c.interstitial.loadSeconds = 0;
+    ads().configure(c);
+    auto ad = ads().createInterstitial("inter");
+    int closed = 0;
+    ad->onAdClosed.AddListener([&] { ++closed; });
+    ad->loadAd();
+    frames(1);
+    ad->show();
+    ad.reset();   // the adapter replaces its interstitial right after showing it
+    frames(120);
+    EXPECT_EQ(ads().overlay(), nullptr);
+    EXPECT_EQ(closed, 0);
+}
+
+TEST_F(DisplayAdsTest, RewardedVideoRewardsThenClosesEvenWhilePaused) {
+    DisplayAdsConfig c;
+    c.rewarded.loadSeconds = 0;
+    c.showSeconds = 1;
+    c.reward = {"gems", 5};
+    ads().configure(c);
+    world->setTimeScale(0);
+    Journal j;
+    auto video = ads().rewardedVideo();
+    video->onAdOpening.AddListener([&] { j.push_back("opening"); });
+    video->onAdStarted.AddListener([&] { j.push_back("started"); });
+    video->onAdRewarded.AddListener([&](const AdReward& r) { j.push_back("rewarded " + r.type + " " + std::to_string(static_cast<int>(r.amount))); });
+    video->onAdClosed.AddListener([&] { j.push_back("closed"); });
+    video->loadAd("rewarded-unit");
+    frames(1);
+    video->show();
+    frames(1);
+    EXPECT_EQ(j, (Journal{"opening", "started"}));
+    frames(58);
+    EXPECT_EQ(j.size(), 2u);
+    frames(1);   // 1 s after the show
+    EXPECT_EQ(j, (Journal{"opening", "started", "rewarded gems 5", "closed"}));
+    EXPECT_FALSE(video->isLoaded());
+    EXPECT_EQ(ads().overlay(), nullptr);
+    auto rewarded = traced("ad-event");
+    auto it = std::find_if(rewarded.begin(), rewarded.end(), [](auto& l) { return l["result"] == "rewarded"; });
+    ASSERT_NE(it, rewarded.end());
+    EXPECT_EQ((*it)["rewardType"], "gems");
+    EXPECT_EQ((*it)["rewardAmount"], 5.0);
+}
+
+TEST_F(DisplayAdsTest, RewardedVideoIsOneObjectLoadingOneVideoAtATime) {
+    DisplayAdsConfig c;
+    c.rewarded.loadSeconds = 0.5;
+    ads().configure(c);
+    auto a = ads().rewardedVideo();
+    auto b = ads().rewardedVideo();
+    EXPECT_EQ(a, b);
+    int loaded = 0;
+    a->onAdLoaded.AddListener([&] { ++loaded; });
+    a->loadAd("unit-a");
+    a->loadAd("unit-b");   // under way: ignored
+    frames(30);
+    a->loadAd("unit-c");   // loaded: ignored
+    frames(60);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(a->unit(), "unit-a");
+    std::vector<std::string> results;
+    for (auto& line : traced("ad-request")) results.push_back(line["result"]);
+    EXPECT_EQ(results, (std::vector<std::string>{"requested", "busy", "already-loaded"}));
+}
+
+TEST_F(DisplayAdsTest, NextRewardedVideoMayLoadDuringAShow) {
+    DisplayAdsConfig c;
+    c.rewarded.loadSeconds = 0.5;
+    ads().configure(c);
+    auto video = ads().rewardedVideo();
+    video->loadAd("unit");
+    frames(30);
+    video->show();
+    video->loadAd("unit");
+    frames(30);
+    EXPECT_TRUE(video->isShowing());
+    EXPECT_TRUE(video->isLoaded());
+}
+
+TEST_F(DisplayAdsTest, TapOnTheOverlayReportsLeavingTheApplication) {
+    DisplayAdsConfig c;
+    c.interstitial.loadSeconds = 0;
+    ads().configure(c);
+    auto ad = ads().createInterstitial("inter");
+    int left = 0;
+    ad->onAdLeavingApplication.AddListener([&] { ++left; });
+    EXPECT_FALSE(ads().clickOverlay());
+    ad->loadAd();
+    frames(1);
+    ad->show();
+    EXPECT_TRUE(ads().clickOverlay());
+    EXPECT_EQ(left, 0);
+    frames(1);
+    EXPECT_EQ(left, 1);
+}
+
+TEST_F(DisplayAdsTest, BannerIsOnTheScreenOnceLoadedUnlessHidden) {
+    DisplayAdsConfig c;
+    c.banner.loadSeconds = 0.5;
+    ads().configure(c);
+    auto banner = ads().createBanner("banner-unit", AdSize::smartBanner(), AdPosition::Bottom);
+    auto hidden = ads().createBanner("hidden-unit", AdSize::banner(), AdPosition::Top);
+    banner->loadAd();
+    hidden->loadAd();
+    hidden->hide();
+    EXPECT_TRUE(ads().visibleViews().empty());
+    frames(30);
+    ASSERT_EQ(ads().visibleViews().size(), 1u);
+    EXPECT_EQ(ads().visibleViews()[0]->unit(), "banner-unit");
+    EXPECT_EQ(ads().visibleViews()[0]->position(), AdPosition::Bottom);
+    EXPECT_TRUE(hidden->isLoaded());
+    hidden->show();
+    banner->hide();
+    ASSERT_EQ(ads().visibleViews().size(), 1u);
+    EXPECT_EQ(ads().visibleViews()[0]->unit(), "hidden-unit");
+    hidden.reset();
+    EXPECT_TRUE(ads().visibleViews().empty());
+}
+
+TEST_F(DisplayAdsTest, DestroyedViewGetsNoMoreEvents) {
+    DisplayAdsConfig c;
+    c.banner.loadSeconds = 0.5;
+    ads().configure(c);
+    auto banner = ads().createBanner("unit", AdSize::banner(), AdPosition::Top);
+    int loaded = 0;
+    banner->onAdLoaded.AddListener([&] { ++loaded; });
+    banner->loadAd();
+    banner->destroy();
+    frames(60);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FALSE(banner->isVisible());
+    banner->loadAd();
+    frames(60);
+    EXPECT_EQ(loaded, 0);
+}
+
+TEST_F(DisplayAdsTest, TappedBannerGoesOutAndComesBack) {
+    DisplayAdsConfig c;
+    c.banner.loadSeconds = 0;
+    c.showSeconds = 0.5;
+    ads().configure(c);
+    Journal j;
+    auto banner = ads().createBanner("unit", AdSize::banner(), AdPosition::Top);
+    banner->onAdOpening.AddListener([&] { j.push_back("opening"); });
+    banner->onAdLeavingApplication.AddListener([&] { j.push_back("left"); });
+    banner->onAdClosed.AddListener([&] { j.push_back("closed"); });
+    EXPECT_FALSE(banner->click());   // not on the screen yet
+    banner->loadAd();
+    frames(1);
+    EXPECT_TRUE(banner->click());
+    EXPECT_FALSE(banner->click());   // already away
+    frames(1);
+    EXPECT_EQ(j, (Journal{"opening", "left"}));
+    frames(29);
+    EXPECT_EQ(j, (Journal{"opening", "left", "closed"}));
+}
+
+TEST_F(DisplayAdsTest, RequestsShowsAndEventsAreTraced) {
+    DisplayAdsConfig c;
+    c.banner = {false, 0.5, "No fill"};
+    ads().configure(c);
+    auto banner = ads().createBanner("banner-unit-1", AdSize::banner(), AdPosition::Top);
+    banner->loadAd();
+    banner->show();
+    banner->hide();
+    frames(30);
+
+    auto requests = traced("ad-request");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["service"], "display");
+    EXPECT_EQ(requests[0]["kind"], "banner");
+    EXPECT_EQ(requests[0]["unit"], "banner-unit-1");
+    EXPECT_EQ(requests[0]["result"], "requested");
+    EXPECT_EQ(requests[0]["frame"], 0);
+    auto shows = traced("ad-show");
+    ASSERT_EQ(shows.size(), 2u);
+    EXPECT_EQ(shows[0]["result"], "shown");
+    EXPECT_EQ(shows[1]["result"], "hidden");
+    auto events = traced("ad-event");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["result"], "failed-to-load");
+    EXPECT_EQ(events[0]["message"], "No fill");
+    EXPECT_EQ(events[0]["kind"], "banner");
+    EXPECT_EQ(events[0]["frame"], 30);
+}
+
+TEST_F(DisplayAdsTest, AdObjectsOutlivingTheWorldStayQuiet) {
+    auto ad = ads().createInterstitial("inter");
+    auto banner = ads().createBanner("banner", AdSize::banner(), AdPosition::Top);
+    auto video = ads().rewardedVideo();
+    ad->loadAd();
+    world.reset();
+    ad->loadAd();
+    ad->show();
+    banner->loadAd();
+    EXPECT_FALSE(banner->click());
+    video->loadAd("unit");
+    video->show();
+    EXPECT_FALSE(ad->isLoaded());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,70 @@
+// engine/services/interstitial_ad.cpp
+#include "engine/services/interstitial_ad.h"
+
+namespace engine {
+
+void InterstitialAd::loadAd() {
+    if (destroyed_ || showing_) {
+        link_.trace("ad-request", destroyed_ ? "destroyed" : "busy");
+        return;
+    }
+    link_.trace("ad-request", "requested");
+    loaded_ = false;
+    const std::uint32_t serial = ++loadSerial_;
+    link_.afterLoad([self = weak_from_this(), serial](bool filled, const std::string& error) {
+        auto me = self.lock();
+        if (!me || me->destroyed_ || me->loadSerial_ != serial) return;
+        if (filled) {
+            me->loaded_ = true;
+            me->link_.deliver(me->onAdLoaded, "loaded");
+        } else {
+            me->link_.deliverFailure(me->onAdFailedToLoad, error);
+        }
+    });
+}
+
+void InterstitialAd::show() {
+    if (!isLoaded()) {
+        link_.trace("ad-show", destroyed_ ? "destroyed" : "not-loaded");
+        return;
+    }
+    auto self = weak_from_this();
+    auto live = [self]() -> std::shared_ptr<InterstitialAd> {
+        auto me = self.lock();
+        return me && !me->destroyed_ ? me : nullptr;
+    };
+    const bool opened = link_.openOverlay(
+        [live] {
+            if (auto me = live()) me->link_.deliver(me->onAdOpening, "opening");
+        },
+        [self, live] {
+            if (auto me = self.lock()) me->showing_ = false;
+            if (auto me = live()) me->link_.deliver(me->onAdClosed, "closed");
+        },
+        [live] {
+            if (auto me = live()) me->tapped();
+        });
+    if (!opened) {
+        link_.trace("ad-show", "busy");
+        return;
+    }
+    link_.trace("ad-show", "shown");
+    loaded_ = false;
+    showing_ = true;
+}
+
+void InterstitialAd::destroy() {
+    if (destroyed_) return;
+    link_.trace("ad-show", "destroyed");
+    destroyed_ = true;
+}
+
+void InterstitialAd::tapped() {
+    link_.trace("ad-event", "click");
+    link_.after(0, [self = weak_from_this()] {
+        auto me = self.lock();
+        if (me && !me->destroyed_) me->link_.deliver(me->onAdLeavingApplication, "left-application");
+    });
+}
+
+}  // namespace engine

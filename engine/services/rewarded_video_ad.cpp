@@ -1,0 +1,71 @@
+// engine/services/rewarded_video_ad.cpp
+#include "engine/services/rewarded_video_ad.h"
+
+#include "engine/services/ad_services_config.h"
+
+namespace engine {
+
+void RewardedVideoAd::loadAd(std::string unit) {
+    if (loading_ || loaded_) {
+        link_.trace("ad-request", loading_ ? "busy" : "already-loaded", {{"requestedUnit", unit}});
+        return;
+    }
+    link_.setUnit(std::move(unit));
+    link_.trace("ad-request", "requested");
+    loading_ = true;
+    link_.afterLoad([self = weak_from_this()](bool filled, const std::string& error) {
+        auto me = self.lock();
+        if (!me) return;
+        me->loading_ = false;
+        if (filled) {
+            me->loaded_ = true;
+            me->link_.deliver(me->onAdLoaded, "loaded");
+        } else {
+            me->link_.deliverFailure(me->onAdFailedToLoad, error);
+        }
+    });
+}
+
+void RewardedVideoAd::show() {
+    const DisplayAdsConfig* config = link_.config();
+    if (!loaded_ || !config) {
+        link_.trace("ad-show", "not-loaded");
+        return;
+    }
+    const AdReward reward = config->reward;
+    auto self = weak_from_this();
+    const bool opened = link_.openOverlay(
+        [self] {
+            if (auto me = self.lock()) {
+                me->link_.deliver(me->onAdOpening, "opening");
+                me->link_.deliver(me->onAdStarted, "started");
+            }
+        },
+        [self, reward] {
+            auto me = self.lock();
+            if (!me) return;
+            me->showing_ = false;
+            me->link_.trace("ad-event", "rewarded", {{"rewardType", reward.type}, {"rewardAmount", reward.amount}});
+            me->onAdRewarded.Invoke(reward);
+            me->link_.deliver(me->onAdClosed, "closed");
+        },
+        [self] {
+            if (auto me = self.lock()) me->tapped();
+        });
+    if (!opened) {
+        link_.trace("ad-show", "busy");
+        return;
+    }
+    link_.trace("ad-show", "shown");
+    loaded_ = false;
+    showing_ = true;
+}
+
+void RewardedVideoAd::tapped() {
+    link_.trace("ad-event", "click");
+    link_.after(0, [self = weak_from_this()] {
+        if (auto me = self.lock()) me->link_.deliver(me->onAdLeavingApplication, "left-application");
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+// engine/tween/tweens.cpp
+#include "engine/tween/tweens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/reflect/codec.h"
+#include "engine/tween/tween_handle.h"
+
+namespace engine {
+namespace {
+
+// Frame times are sums of doubles; the slack keeps a 0.25 s tween at 1/60 s frames from
+// ending one frame late through rounding.
+constexpr double kSlack = 1e-6;
+
+Transform& asTransform(Object& o) { return static_cast<Transform&>(o); }
+
+bool isTransformChannel(TweenChannel c) { return c != TweenChannel::Float && c != TweenChannel::Vec2; }
+
+// The change from a to b in degrees, wrapped into -180..180: the shortest way round.
+glm::vec3 shortestTurn(glm::vec3 from, glm::vec3 to) {
+    glm::vec3 d = to - from;
+    for (int i = 0; i < 3; ++i) {
+        d[i] = std::fmod(d[i], 360.0f);
+        if (d[i] > 180) d[i] -= 360;
+        else if (d[i] < -180) d[i] += 360;
+    }
+    return d;
+}
+
+// kill() matches tweens by the scene object that their target is or belongs to.
+Handle ownerHandle(Object& target) {
+    SceneObject* o = detail::ownerOf(&target);
+    return o ? o->handle() : target.handle();
+}
+
+}  // namespace
+
+Tweens::Tweens(World& world) : world_(world) {
+    hook_ = world_.addHook(Phase::Tweens, [this] { update(world_.deltaTime(), world_.unscaledDeltaTime()); });
+}
+
+Tweens::~Tweens() { world_.removeHook(hook_); }
+
+TweenHandle Tweens::add(Object& target, TweenChannel channel, glm::vec3 to, float seconds, TweenAccessors accessors) {
+    if (isTransformChannel(channel) && !dynamic_cast<Transform*>(&target))
+        throw std::invalid_argument("a position, rotation or scale tween needs a Transform target");
+    if (channel == TweenChannel::Float && !(accessors.getFloat && accessors.setFloat))
+        throw std::invalid_argument("a float tween needs a getter and a setter");
+    if (channel == TweenChannel::Vec2 && !(accessors.getVec2 && accessors.setVec2))
+        throw std::invalid_argument("a vec2 tween needs a getter and a setter");
+
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(records_.size());
+        records_.emplace_back();
+        callbacks_.emplace_back();
+    }
+    if (nextSerial_ == 0) nextSerial_ = 1;
+    Record& r = records_[slot];
+    r = Record{};
+    r.target = target.handle();
+    r.owner = ownerHandle(target);
+    r.serial = nextSerial_++;
+    r.channel = channel;
+    r.duration = seconds > 0 ? seconds : 0;
+    r.createdFrame = world_.frameCount();
+    r.to = to;
+    callbacks_[slot].accessors = std::move(accessors);
+    active_.push_back(slot);
+    return TweenHandle(this, slot, r.serial);
+}
+
+void Tweens::kill(Object& target) {
+    const Handle owner = ownerHandle(target);
+    for (std::uint32_t slot : active_)
+        if (records_[slot].owner == owner) records_[slot].dead = true;
+}
+
+bool Tweens::isTweening(Object& target) const {
+    const Handle owner = ownerHandle(target);
+    return std::any_of(active_.begin(), active_.end(), [&](std::uint32_t slot) {
+        const Record& r = records_[slot];
+        return !r.dead && r.owner == owner && Object::resolve(r.target);
+    });
+}
+
+std::size_t Tweens::count() const {
+    return static_cast<std::size_t>(
+        std::count_if(active_.begin(), active_.end(), [&](std::uint32_t slot) { return !records_[slot].dead; }));
+}
+
+Tweens::Record* Tweens::live(std::uint32_t slot, std::uint32_t serial) {
+    if (slot >= records_.size()) return nullptr;
+    Record& r = records_[slot];
+    return r.serial == serial && !r.dead ? &r : nullptr;
+}
+
+void Tweens::update(double deltaTime, double unscaledDeltaTime) {
+    const std::uint64_t frame = world_.frameCount();
+    // Callbacks may add tweens (appended, and updated in this same pass) or kill some.
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        const std::uint32_t slot = active_[i];
+        const Record& r = records_[slot];
+        if (r.dead) continue;
+        const double dt = r.createdFrame == frame ? 0.0 : (r.unscaled ? unscaledDeltaTime : deltaTime);
+        bool keep = false;
+        try {
+            keep = step(slot, dt);
+        } catch (...) {
+            report(slot, "tween update", std::current_exception());
+        }
+        if (!keep) records_[slot].dead = true;
+    }
+    std::size_t j = 0;
+    for (std::uint32_t slot : active_) {
+        if (records_[slot].dead) release(slot);
+        else active_[j++] = slot;
+    }
+    active_.resize(j);
+}
+
+bool Tweens::step(std::uint32_t slot, double dt) {
+    Record* r = &records_[slot];
+    Object* target = Object::resolve(r->target);
+    if (!target) return false;
+    r->elapsed += dt;
+    if (!r->started) {
+        if (r->elapsed + kSlack < r->delay) return true;
+        r->elapsed = std::max(0.0, r->elapsed - r->delay);
+        r->started = true;
+        begin(*r, *target, callbacks_[slot]);
+        if (callbacks_[slot].onStart) {
+            invoke(slot, callbacks_[slot].onStart, "tween onStart");
+            r = &records_[slot];   // the callback may have added tweens and moved the pool
+            if (r->dead || !(target = Object::resolve(r->target))) return false;
+        }
+    }
+    bool last = r->duration <= 0;
+    if (!last && r->elapsed + kSlack >= r->duration) {
+        const double plays = std::floor((r->elapsed + kSlack) / r->duration);
+        if (r->playsLeft >= 0 && plays >= r->playsLeft) {
+            last = true;
+        } else {
+            if (r->playsLeft > 0) r->playsLeft -= static_cast<std::int32_t>(plays);
+            r->elapsed = std::max(0.0, r->elapsed - plays * r->duration);
+        }
+    }
+    if (last) {
+        apply(*r, *target, callbacks_[slot], 1.0f);
+        r->dead = true;
+        if (callbacks_[slot].onComplete) invoke(slot, callbacks_[slot].onComplete, "tween onComplete");
+        return false;
+    }
+    apply(*r, *target, callbacks_[slot], ease(r->ease, static_cast<float>(r->elapsed / r->duration)));
+    return true;
+}
+
+void Tweens::begin(Record& r, Object& target, const Callbacks& cb) {
+    switch (r.channel) {
+        case TweenChannel::Position: r.from = asTransform(target).position(); break;
+        case TweenChannel::PositionX: r.from.x = asTransform(target).position().x; break;
+        case TweenChannel::PositionY: r.from.x = asTransform(target).position().y; break;
+        case TweenChannel::PositionZ: r.from.x = asTransform(target).position().z; break;
+        case TweenChannel::LocalPosition: r.from = asTransform(target).localPosition(); break;
+        case TweenChannel::LocalPositionX: r.from.x = asTransform(target).localPosition().x; break;
+        case TweenChannel::LocalPositionY: r.from.x = asTransform(target).localPosition().y; break;
+        case TweenChannel::LocalPositionZ: r.from.x = asTransform(target).localPosition().z; break;
+        case TweenChannel::Rotation:
+            r.from = asTransform(target).eulerAngles();
+            r.to = r.from + shortestTurn(r.from, r.to);
+            break;
+        case TweenChannel::LocalRotation:
+            r.from = asTransform(target).localEulerAngles();
+            r.to = r.from + shortestTurn(r.from, r.to);
+            break;
+        case TweenChannel::LocalScale: r.from = asTransform(target).localScale(); break;
+        case TweenChannel::Float: r.from.x = cb.accessors.getFloat(); break;
+        case TweenChannel::Vec2: r.from = glm::vec3(cb.accessors.getVec2(), 0); break;
+    }
+}
+
+void Tweens::apply(const Record& r, Object& target, const Callbacks& cb, float fraction) {
+    // mix() gives exactly `from` at 0 and exactly `to` at 1.
+    const glm::vec3 v = glm::mix(r.from, r.to, fraction);
+    auto setAxis = [&](glm::vec3 (Transform::*get)() const, void (Transform::*set)(glm::vec3), int axis) {
+        Transform& t = asTransform(target);
+        glm::vec3 p = (t.*get)();
+        p[axis] = v.x;
+        (t.*set)(p);
+    };
+    switch (r.channel) {
+        case TweenChannel::Position: asTransform(target).setPosition(v); break;
+        case TweenChannel::PositionX: setAxis(&Transform::position, &Transform::setPosition, 0); break;
+        case TweenChannel::PositionY: setAxis(&Transform::position, &Transform::setPosition, 1); break;
+        case TweenChannel::PositionZ: setAxis(&Transform::position, &Transform::setPosition, 2); break;
+        case TweenChannel::LocalPosition: asTransform(target).setLocalPosition(v); break;
+        case TweenChannel::LocalPositionX: setAxis(&Transform::localPosition, &Transform::setLocalPosition, 0); break;
+        case TweenChannel::LocalPositionY: setAxis(&Transform::localPosition, &Transform::setLocalPosition, 1); break;
+        case TweenChannel::LocalPositionZ: setAxis(&Transform::localPosition, &Transform::setLocalPosition, 2); break;
+        case TweenChannel::Rotation: asTransform(target).setEulerAngles(v); break;
+        case TweenChannel::LocalRotation: asTransform(target).setLocalEulerAngles(v); break;
+        case TweenChannel::LocalScale: asTransform(target).setLocalScale(v); break;
+        case TweenChannel::Float: cb.accessors.setFloat(v.x); break;
+        case TweenChannel::Vec2: cb.accessors.setVec2({v.x, v.y}); break;
+    }
+}
+
+void Tweens::invoke(std::uint32_t slot, std::function<void()>& stored, const char* what) {
+    // Moved out first: the callback may grow the pool, which moves the stored function.
+    std::function<void()> f = std::move(stored);
+    stored = nullptr;
+    try {
+        f();
+    } catch (...) {
+        report(slot, what, std::current_exception());
+    }
+}
+
+void Tweens::report(std::uint32_t slot, const char* what, std::exception_ptr e) {
+    Object* target = Object::resolve(records_[slot].target);
+    if (auto* c = dynamic_cast<Component*>(target)) {
+        World::reportException(c, what, e);
+        return;
+    }
+    SceneObject* o = target ? detail::ownerOf(target) : nullptr;
+    World::reportException(nullptr, std::string(what) + (o ? " of " + o->path() : std::string()), e);
+}
+
+void Tweens::release(std::uint32_t slot) {
+    records_[slot].serial = 0;
+    Callbacks& cb = callbacks_[slot];
+    cb.accessors = {};
+    cb.onStart = nullptr;
+    cb.onComplete = nullptr;
+    free_.push_back(slot);
+}
+
+}  // namespace engine
