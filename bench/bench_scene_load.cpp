@@ -8,6 +8,8 @@
 #include <fstream>
 #include <new>
 
+#include <malloc.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/mesh_filter.h"
@@ -20,21 +22,20 @@ std::size_t g_current = 0, g_peak = 0;
 
 }  // namespace
 
-void* operator new(std::size_t n) {
-    g_current += n;
-    if (g_current > g_peak) g_peak = g_current;
-    void* p = std::malloc(n + sizeof(std::max_align_t));
+// Counts what malloc really hands out, so frees need no bookkeeping of their own.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = n;
-    return static_cast<char*>(p) + sizeof(std::max_align_t);
+    g_current += malloc_usable_size(p);
+    if (g_current > g_peak) g_peak = g_current;
+    return p;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     if (!p) return;
-    char* base = static_cast<char*>(p) - sizeof(std::max_align_t);
-    g_current -= *reinterpret_cast<std::size_t*>(base);
-    std::free(base);
+    g_current -= malloc_usable_size(p);
+    std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
