@@ -19,6 +19,7 @@
 #include "engine/log/trace.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/ad_services_config.h"
 
 namespace {
 
@@ -115,7 +116,13 @@ int main(int argc, char** argv) {
         if (!platform.empty()) settings.values["platform"] = platform;
         if (!bundleId.empty()) settings.values["bundleId"] = bundleId;
         if (!promoHost.empty()) settings.values["promoHost"] = promoHost;
-        if (!servicesFile.empty()) settings.values["servicesFile"] = servicesFile;
+        if (!servicesFile.empty()) {
+            std::string error;
+            auto config = engine::AdServicesConfig::load(servicesFile, error);
+            if (!config) return failLine(error);
+            config->applyTo(world);
+            settings.values["servicesFile"] = servicesFile;
+        }
         if (devBuild) settings.values["devBuild"] = true;
         settings.values["seed"] = seed;
         settings.values["screenWidth"] = width;

@@ -1,12 +1,18 @@
 // app/register_types.cpp
 #include "app/register_types.h"
 
+#include "engine/anim/register_types.h"
+#include "engine/audio/register_types.h"
 #include "engine/core/mesh_filter.h"
+#include "engine/services/register_types.h"
 
 namespace shipyard {
 
 void registerAllTypes() {
     engine::registerCoreTypes();
+    engine::registerAnimTypes();
+    engine::registerAudioTypes();
+    engine::registerServicesTypes();
 }
 
 }  // namespace shipyard

@@ -59,6 +59,12 @@ check("run.script:2: place: no object at \"/Nowhere\"" in log, f"the failing lin
 p = subprocess.run([shipyard, "--headless", "--content", here, "--size", "big"], capture_output=True, text=True)
 check(p.returncode != 0 and "--size" in p.stderr, f"bad --size is refused: {p.stderr!r}")
 
+# A bad --services file: one line naming the bad value, non-zero.
+bad = os.path.join(tempfile.mkdtemp(prefix="shipyard-scenario-"), "services.json")
+open(bad, "w").write('{"display": {"banner": {"fill": "yes"}}}')
+p = subprocess.run([shipyard, "--headless", "--content", here, "--services", bad], capture_output=True, text=True)
+check(p.returncode != 0 and "/display/banner/fill" in p.stderr, f"bad --services file is refused: {p.stderr!r}")
+
 for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)
