@@ -84,6 +84,9 @@ public:
         info_.ops.push_back({std::move(name), ArgKind::None, [fn](void* obj, const Arg&) { (static_cast<T*>(obj)->*fn)(); }});
         return *this;
     }
+    // Not a template, so that it wins the tie when the name also has overloads with an
+    // argument: op("LevelComplete", &GameManager::LevelComplete) picks LevelComplete().
+    Reflect& op(std::string name, void (T::*fn)()) { return op<void>(std::move(name), fn); }
 
     template <class A, class R>
     Reflect& op(std::string name, R (T::*fn)(A)) {

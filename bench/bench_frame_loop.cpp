@@ -1,0 +1,168 @@
+// bench/bench_frame_loop.cpp
+// World::frame over N active components with a trivial Update, beside a plain loop of virtual
+// calls over heap objects doing the same. Reports the cost per component of each, their ratio
+// ("vs_plain", target under 2) and heap allocations per frame in steady state (target 0).
+// A second plain loop over objects spread in memory as the world's are ("vs_spread") tells
+// the cost of the loop apart from the cost of the layout.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace {
+std::size_t g_allocations = 0;
+}
+
+// Every heap allocation of the process is counted, the engine's included. Not inlined, so
+// that GCC does not pair the malloc/free inside with new/delete expressions.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kPerRoot = 1000;   // objects sit under roots, as in a scene
+
+using Clock = std::chrono::steady_clock;
+
+class Ticker : public engine::Component {
+public:
+    std::uint64_t ticks = 0;
+
+protected:
+    void Update() override { ++ticks; }
+};
+
+}  // namespace
+
+// Outside the anonymous namespace, not final and not inlined, so the compiler cannot see the
+// whole hierarchy and turn the peer's virtual calls into inlined increments.
+namespace plain {
+struct Base {
+    virtual ~Base() = default;
+    virtual void Update() = 0;
+};
+
+struct Ticker : Base {
+    std::uint64_t ticks = 0;
+    [[gnu::noinline]] void Update() override { ++ticks; }
+};
+
+// The same, laid out in memory as the world lays out a component: as large as one, its count
+// where the component's is (past the engine's 64 bytes), each allocated right after a block
+// the size of its scene object.
+struct SpreadTicker : Base {
+    char pad[sizeof(engine::Component) - sizeof(Base)];
+    std::uint64_t ticks = 0;
+    [[gnu::noinline]] void Update() override { ++ticks; }
+};
+static_assert(sizeof(SpreadTicker) == sizeof(::Ticker));
+}  // namespace plain
+
+namespace {
+
+// Nanoseconds per call of the last run of each benchmark, by component count.
+std::map<std::int64_t, double> g_plainNs, g_spreadNs, g_worldNs;
+
+double nsPerCall(Clock::duration d, benchmark::State& state, std::int64_t n) {
+    return std::chrono::duration<double, std::nano>(d).count() / (static_cast<double>(state.iterations()) * n);
+}
+
+// Calls Update on every item once per iteration; records ns per call in `out`.
+void runPlain(benchmark::State& state, const std::vector<plain::Base*>& items, std::map<std::int64_t, double>& out) {
+    const std::int64_t n = state.range(0);
+    const std::size_t allocationsBefore = g_allocations;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        for (plain::Base* p : items) p->Update();
+        benchmark::ClobberMemory();
+    }
+    const auto elapsed = Clock::now() - start;
+    const std::size_t allocations = g_allocations - allocationsBefore;
+    out[n] = nsPerCall(elapsed, state, n);
+    state.counters["ns_per_component"] = out[n];
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<plain::Base>> owned;
+    std::vector<plain::Base*> items;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        owned.push_back(std::make_unique<plain::Ticker>());
+        items.push_back(owned.back().get());
+    }
+    runPlain(state, items, g_plainNs);
+}
+
+// Not the target's peer: shows how much of the gap is memory layout rather than the loop.
+void BM_PlainVirtualLoopSpread(benchmark::State& state) {
+    std::vector<std::unique_ptr<plain::Base>> owned;
+    std::vector<std::unique_ptr<char[]>> objects;
+    std::vector<plain::Base*> items;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        objects.push_back(std::make_unique<char[]>(sizeof(engine::SceneObject)));
+        owned.push_back(std::make_unique<plain::SpreadTicker>());
+        items.push_back(owned.back().get());
+    }
+    runPlain(state, items, g_spreadNs);
+}
+
+void BM_WorldFrame(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    engine::World world;
+    engine::SceneObject* root = nullptr;
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (i % kPerRoot == 0) root = &world.CreateObject("root" + std::to_string(i / kPerRoot));
+        world.CreateObject("o" + std::to_string(i), &root->transform()).AddComponent<Ticker>();
+    }
+    // The first frames start the components and drop them from the lists they don't use.
+    for (int i = 0; i < 3; ++i) world.frame(kFrame);
+    const std::size_t allocationsBefore = g_allocations;
+    const auto start = Clock::now();
+    for (auto _ : state) world.frame(kFrame);
+    const auto elapsed = Clock::now() - start;
+    const std::size_t allocations = g_allocations - allocationsBefore;
+    g_worldNs[n] = nsPerCall(elapsed, state, n);
+    state.counters["ns_per_component"] = g_worldNs[n];
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (auto it = g_plainNs.find(n); it != g_plainNs.end()) state.counters["vs_plain"] = g_worldNs[n] / it->second;
+    if (auto it = g_spreadNs.find(n); it != g_spreadNs.end()) state.counters["vs_spread"] = g_worldNs[n] / it->second;
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_PlainVirtualLoop)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_PlainVirtualLoopSpread)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_WorldFrame)->Arg(10'000)->Arg(100'000);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (auto& [n, ours] : g_worldNs) {
+        if (auto it = g_plainNs.find(n); it != g_plainNs.end())
+            std::printf("World::frame / plain virtual loop, %lld components: %.2fx (target < 2)\n",
+                        static_cast<long long>(n), ours / it->second);
+        if (auto it = g_spreadNs.find(n); it != g_spreadNs.end())
+            std::printf("World::frame / plain loop laid out like the world, %lld components: %.2fx\n",
+                        static_cast<long long>(n), ours / it->second);
+    }
+    return 0;
+}
