@@ -136,9 +136,9 @@ void BM_ScheduleFire(benchmark::State& state) {
 
 // No 100k here: closing a world of that many routines or schedules takes tens of seconds
 // (each component's teardown scans every record), which would swamp the run.
-BENCHMARK(BM_FunctionQueue)->Arg(1'000)->Arg(10'000);
-BENCHMARK(BM_RoutineResume)->Arg(1'000)->Arg(10'000);
-BENCHMARK(BM_ScheduleFire)->Arg(1'000)->Arg(10'000);
+BENCHMARK(BM_FunctionQueue)->Arg(1'000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_RoutineResume)->Arg(1'000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_ScheduleFire)->Arg(1'000)->Arg(10'000)->Arg(100'000);
 
 }  // namespace
 

@@ -102,6 +102,8 @@ private:
     std::int32_t updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1;
     std::int32_t routineCount_ = 0;
     std::int32_t scheduleCount_ = 0;
+    std::uint32_t firstRoutine_ = 0;    // the scheduler's chains of this component's
+    std::uint32_t firstSchedule_ = 0;   // routines and schedules (0: none)
 };
 
 }  // namespace engine

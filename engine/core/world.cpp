@@ -26,8 +26,8 @@ World::~World() {
         for (auto& s : scenes_)
             for (auto* r : s->roots_) roots.push_back(r->handle());
         for (auto* r : keepScene_->roots_) roots.push_back(r->handle());
-        for (Handle h : roots)
-            if (auto* o = static_cast<SceneObject*>(Object::resolve(h))) destroyNow(*o);
+        for (auto h = roots.rbegin(); h != roots.rend(); ++h)
+            if (auto* o = static_cast<SceneObject*>(Object::resolve(*h))) destroyNow(*o);
     }
     objects_.clear();
     scheduler_.reset();

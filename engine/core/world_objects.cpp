@@ -25,8 +25,8 @@ void World::unloadScenes() {
     for (auto& s : scenes_) {
         std::vector<Handle> roots;
         for (auto* r : s->roots_) roots.push_back(r->handle());
-        for (Handle h : roots)
-            if (auto* o = static_cast<SceneObject*>(Object::resolve(h))) destroyNow(*o);
+        for (auto h = roots.rbegin(); h != roots.rend(); ++h)
+            if (auto* o = static_cast<SceneObject*>(Object::resolve(*h))) destroyNow(*o);
     }
     scenes_.clear();
 }
@@ -172,7 +172,10 @@ void World::removeFromParent(SceneObject& o) {
         std::erase(p->children_, &o.transform_);
         o.transform_.parent_ = nullptr;
     } else if (o.scene_) {
-        std::erase(o.scene_->roots_, &o);
+        // From the back: unloading removes roots last to first, each found at once.
+        auto& roots = o.scene_->roots_;
+        auto it = std::find(roots.rbegin(), roots.rend(), &o);
+        if (it != roots.rend()) roots.erase(std::next(it).base());
     }
 }
 

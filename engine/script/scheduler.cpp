@@ -42,6 +42,8 @@ RoutineId Scheduler::start(Component& owner, Routine routine, std::source_locati
     r.resumeAt = r.root.handle();
     r.frame = world_.frameCount();
     r.stopRequested = false;
+    r.nextOfOwner = owner.firstRoutine_;
+    owner.firstRoutine_ = slot;
     auto& p = r.root.handle().promise();
     p.scheduler = this;
     p.slot = slot;
@@ -84,7 +86,10 @@ void Scheduler::finish(std::uint32_t slot) {
     r.owner = nullptr;
     free_.push_back(slot);
     --running_;
-    if (owner) --owner->routineCount_;
+    if (owner) {
+        --owner->routineCount_;
+        unlinkRoutine(*owner, slot);
+    }
     dead = Routine();   // destroys the frame, after the record is already free
     if (error) World::reportException(owner, "routine started in " + where, error);
 }
@@ -96,12 +101,19 @@ void Scheduler::stop(RoutineId id) {
     else finish(id.slot);
 }
 
+void Scheduler::unlinkRoutine(Component& owner, std::uint32_t slot) {
+    std::uint32_t* link = &owner.firstRoutine_;
+    while (*link && *link != slot) link = &records_[*link].nextOfOwner;
+    if (*link) *link = records_[slot].nextOfOwner;
+    records_[slot].nextOfOwner = 0;
+}
+
 void Scheduler::stopAll(Component& owner) {
-    for (std::uint32_t i = 1; i < records_.size(); ++i) {
-        Record& r = records_[i];
-        if (r.serial == 0 || r.owner != &owner) continue;
-        if (r.running) r.stopRequested = true;
+    for (std::uint32_t i = owner.firstRoutine_; i;) {
+        std::uint32_t next = records_[i].nextOfOwner;
+        if (records_[i].running) records_[i].stopRequested = true;
         else finish(i);
+        i = next;
     }
 }
 
@@ -135,24 +147,14 @@ void Scheduler::runDue() {
     }
 
     // Schedules due now; those added while firing wait for a later frame.
-    firing_ = true;
     const std::size_t m = schedules_.size();
-    for (std::size_t i = 0; i < m; ++i) {
+    for (std::uint32_t i = 0; i < m; ++i) {
         Entry& e = schedules_[i];
         if (!e.live || e.frame >= world_.frameCount() || world_.time() + kTimeSlack < e.due) continue;
-        e.live = false;
-        --scheduled_;
-        ++deadSchedules_;
         auto* c = static_cast<Component*>(Object::resolve(e.ownerHandle));
-        if (!c) continue;
-        --c->scheduleCount_;
         const OpInfo* op = e.op;
-        World::guarded(c, op->name, [&] { op->call(c, Arg{}); });
-    }
-    firing_ = false;
-    if (deadSchedules_ > 64 && deadSchedules_ * 2 > schedules_.size()) {
-        std::erase_if(schedules_, [](const Entry& e) { return !e.live; });
-        deadSchedules_ = 0;
+        release(i);
+        if (c) World::guarded(c, op->name, [&] { op->call(c, Arg{}); });
     }
 }
 
@@ -171,42 +173,60 @@ bool Scheduler::schedule(Component& owner, std::string_view op, double seconds) 
                     "\": no such operation without arguments");
         return false;
     }
-    Entry e;
+    std::uint32_t slot;
+    if (!freeSchedules_.empty()) {
+        slot = freeSchedules_.back();
+        freeSchedules_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(schedules_.size());
+        schedules_.emplace_back();
+    }
+    Entry& e = schedules_[slot];
     e.owner = &owner;
     e.ownerHandle = owner.handle();
     e.op = info;
     e.due = world_.time() + (seconds > 0 ? seconds : 0);
     e.frame = world_.frameCount();
     e.live = true;
-    schedules_.push_back(e);
+    e.nextOfOwner = owner.firstSchedule_;
+    owner.firstSchedule_ = slot + 1;
     ++owner.scheduleCount_;
     ++scheduled_;
     return true;
 }
 
+void Scheduler::release(std::uint32_t slot) {
+    Entry& e = schedules_[slot];
+    if (!e.live) return;
+    e.live = false;
+    --scheduled_;
+    if (Object::resolve(e.ownerHandle) == e.owner) {
+        Component& owner = *e.owner;
+        --owner.scheduleCount_;
+        std::uint32_t* link = &owner.firstSchedule_;
+        while (*link && *link != slot + 1) link = &schedules_[*link - 1].nextOfOwner;
+        if (*link) *link = e.nextOfOwner;
+    }
+    e.nextOfOwner = 0;
+    freeSchedules_.push_back(slot);
+}
+
 void Scheduler::cancel(Component& owner, std::string_view op) {
-    for (auto& e : schedules_)
-        if (e.live && e.owner == &owner && e.ownerHandle == owner.handle() && e.op->name == op) {
-            e.live = false;
-            --scheduled_;
-            ++deadSchedules_;
-            --owner.scheduleCount_;
-        }
+    for (std::uint32_t i = owner.firstSchedule_; i;) {
+        std::uint32_t next = schedules_[i - 1].nextOfOwner;
+        if (schedules_[i - 1].op->name == op) release(i - 1);
+        i = next;
+    }
 }
 
 bool Scheduler::isScheduled(const Component& owner, std::string_view op) const {
-    for (auto& e : schedules_)
-        if (e.live && e.ownerHandle == owner.handle() && e.op->name == op) return true;
+    for (std::uint32_t i = owner.firstSchedule_; i; i = schedules_[i - 1].nextOfOwner)
+        if (schedules_[i - 1].op->name == op) return true;
     return false;
 }
 
 void Scheduler::dropSchedules(Component& owner) {
-    for (auto& e : schedules_)
-        if (e.live && e.ownerHandle == owner.handle()) {
-            e.live = false;
-            --scheduled_;
-            ++deadSchedules_;
-        }
+    while (owner.firstSchedule_) release(owner.firstSchedule_ - 1);
     owner.scheduleCount_ = 0;
 }
 

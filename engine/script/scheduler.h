@@ -3,6 +3,8 @@
 // Waits count from the end of the frame that started them: nothing resumes in the frame
 // it began waiting, and a game-time wait resumes in the first frame at which its time has
 // passed. In a frame, due routines resume first, then due schedules fire.
+// Each component's routines and schedules are chained through their records, so stopping
+// or dropping them costs what that component has, not what the whole world has.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +61,7 @@ private:
         std::uint64_t frame = 0;       // the frame in which the wait began
         bool running = false;
         bool stopRequested = false;
+        std::uint32_t nextOfOwner = 0;   // the owner's next routine; 0 ends its chain
     };
     struct Entry {
         Component* owner = nullptr;
@@ -67,21 +70,23 @@ private:
         double due = 0;
         std::uint64_t frame = 0;
         bool live = false;
+        std::uint32_t nextOfOwner = 0;   // the owner's next schedule slot + 1; 0 ends its chain
     };
 
     void resume(std::uint32_t slot);
     void finish(std::uint32_t slot);
+    void unlinkRoutine(Component& owner, std::uint32_t slot);
+    void release(std::uint32_t slot);   // a schedule entry: off its owner's chain, back to the free list
     bool due(const Record& r) const;
 
     World& world_;
     std::vector<Record> records_{1};   // slot 0 unused
     std::vector<std::uint32_t> free_;
     std::vector<Entry> schedules_;
+    std::vector<std::uint32_t> freeSchedules_;
     std::uint32_t nextSerial_ = 1;
     std::size_t running_ = 0;
     std::size_t scheduled_ = 0;
-    std::size_t deadSchedules_ = 0;
-    bool firing_ = false;
 };
 
 }  // namespace engine
