@@ -1,0 +1,83 @@
+// engine/ui/event_system.h
+// Fingers on the UI. A press goes to the topmost touch target under it (ui_layout.h): the
+// nearest enabled, interactable Button on that target or its ancestors is armed, and the
+// nearest enabled PointerHandler there follows the finger (its drags and its release). The
+// armed button clicks on release if the finger is then over the same button; a finger
+// dragged more than kDragThreshold pixels with a handler following it clicks nothing. A
+// touch target with no button of its own swallows the tap; so does a transparent one.
+//
+// Screen points are pixels from the bottom-left corner, y up. Fingers are numbered
+// 0..kFingers-1. This is separate from Input's pointer buttons: a tap on a button is not a
+// pointer press; on-screen controls feed Input themselves.
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Button;
+class PointerHandler;
+class UiLayout;
+
+class EventSystem final : public Service {
+public:
+    explicit EventSystem(World& world);
+
+    static constexpr int kFingers = 10;
+    static constexpr float kDragThreshold = 10;   // pixels
+
+    // A press and a release at one point, with the first free finger.
+    void tap(glm::vec2 point);
+    // A tap at the centre of the element's rectangle, through the same hit test, so an
+    // element lying over it takes the tap. False, with the reason, when the element is not
+    // on screen (inactive, or not under an enabled canvas).
+    bool click(SceneObject& element, std::string& error);
+
+    void press(int finger, glm::vec2 point);
+    void move(int finger, glm::vec2 point);
+    // Lifts the finger where it last was.
+    void release(int finger);
+    bool isDown(int finger) const;
+
+    // The object of the topmost touch target at a point, or nullptr.
+    SceneObject* hitTest(glm::vec2 point);
+
+private:
+    struct Finger {
+        bool down = false;
+        bool dragging = false;
+        glm::vec2 pressPosition{0};
+        glm::vec2 position{0};
+        Ref<Button> button;   // armed by the press
+        Handle handler;       // the component following this finger
+    };
+
+    struct Pressed {
+        SceneObject* target = nullptr;
+        bool calledOut = false;   // a handler ran: the hit may have changed since
+    };
+    Pressed pressAt(int finger, glm::vec2 point);
+    // With `known`, `target` is what lies under the finger (nothing ran since the press).
+    void releaseOver(int finger, SceneObject* target, bool known);
+    bool valid(int finger) const;
+    // Whether a component follows fingers, remembered per type (a cross-cast is slow).
+    bool isHandler(const Component& c);
+    Component* followingHandler(SceneObject& target);
+    // Calls `f` on the finger's handler if it is still active and enabled.
+    template <class F>
+    void toHandler(const Finger& finger, const char* what, F&& f);
+
+    UiLayout& layout_;
+    std::array<Finger, kFingers> fingers_{};
+    std::vector<std::pair<const TypeInfo*, bool>> handlerTypes_;
+};
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+// Where taps go: sorting order, hierarchy order, covering and transparent targets, groups,
+// buttons that cannot be pressed, and clicks that need a press and a release on one button.
+#include "engine/ui/event_system.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/log/log.h"
+#include "engine/ui/scroll_snap.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_test_fixture.h"
+
+namespace engine {
+namespace {
+
+class Taps : public testing::UiFixture {};
+
+constexpr glm::vec2 kCentre{640, 360};
+
+TEST_F(Taps, HigherSortingOrderWinsThenLaterInHierarchy) {
+    int low = 0, high = 0, first = 0, second = 0;
+    SceneObject& top = canvas("Top", 2);
+    SceneObject& under = canvas("Under", 1);   // later in the hierarchy, lower order
+    button(top, "High", high);
+    button(under, "Low", low);
+    events.tap(kCentre);
+    EXPECT_EQ(high, 1);
+    EXPECT_EQ(low, 0);
+
+    top.GetComponent<Canvas>()->sortingOrder = 0;
+    events.tap(kCentre);
+    EXPECT_EQ(low, 1);
+
+    SceneObject& same = canvas("Same", 5);
+    button(same, "First", first);
+    button(same, "Second", second);
+    events.tap(kCentre);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(first, 0);
+}
+
+TEST_F(Taps, ATargetWithoutButtonOverAButtonSwallowsTheTap) {
+    int clicks = 0;
+    SceneObject& c = canvas("Canvas");
+    button(c, "Play", clicks);
+    SceneObject& cover = element(c, "Cover", {0, 0}, {1280, 720});
+    auto* img = cover.AddComponent<Image>();
+    img->color.w = 0;   // invisible, still a touch target
+
+    std::string error;
+    ASSERT_TRUE(events.click(*world.Find("/Canvas/Play"), error));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(events.hitTest(kCentre), &cover);
+
+    img->raycastTarget = false;
+    events.tap(kCentre);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Taps, TapOnAChildReachesTheNearestButtonAbove) {
+    int outer = 0, inner = 0;
+    SceneObject& c = canvas("Canvas");
+    Button& panel = button(c, "Panel", outer, {0, 0}, {600, 400});
+    Button& card = button(panel.gameObject(), "Card", inner, {0, 0}, {300, 200});
+    SceneObject& icon = element(card.gameObject(), "Icon", {0, 0}, {50, 50});
+    icon.AddComponent<Image>();
+    events.tap(kCentre);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(outer, 0);
+
+    card.interactable = false;   // the next one up takes it
+    events.tap(kCentre);
+    EXPECT_EQ(outer, 1);
+    card.interactable = true;
+    card.setEnabled(false);
+    events.tap(kCentre);
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 1);
+}
+
+TEST_F(Taps, NonInteractableButtonIsNotClicked) {
+    int clicks = 0;
+    SceneObject& c = canvas("Canvas");
+    Button& b = button(c, "B", clicks);
+    b.interactable = false;
+    events.tap(kCentre);
+    EXPECT_EQ(clicks, 0);
+    b.interactable = true;
+    events.tap(kCentre);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Taps, GroupAtAlphaZeroBlocksUntilToldNotTo) {
+    int below = 0, inGroup = 0;
+    SceneObject& c = canvas("Canvas");
+    button(c, "Below", below);
+    SceneObject& panel = element(c, "Panel", {0, 0}, {1280, 720});
+    auto* g = panel.AddComponent<CanvasGroup>();
+    g->alpha = 0;
+    button(panel, "InGroup", inGroup);
+    events.tap(kCentre);
+    EXPECT_EQ(inGroup, 1);   // fully faded, still blocking and clickable
+    EXPECT_EQ(below, 0);
+
+    g->blocksRaycasts = false;
+    events.tap(kCentre);
+    EXPECT_EQ(inGroup, 1);
+    EXPECT_EQ(below, 1);
+}
+
+TEST_F(Taps, DisabledCanvasOrInactiveElementTakesNothing) {
+    int top = 0, below = 0;
+    SceneObject& under = canvas("Under", 0);
+    button(under, "Below", below);
+    SceneObject& over = canvas("Over", 1);
+    Button& b = button(over, "Top", top);
+    over.GetComponent<Canvas>()->setEnabled(false);
+    events.tap(kCentre);
+    EXPECT_EQ(below, 1);
+    over.GetComponent<Canvas>()->setEnabled(true);
+    b.gameObject().SetActive(false);
+    events.tap(kCentre);
+    EXPECT_EQ(below, 2);
+    EXPECT_EQ(top, 0);
+}
+
+TEST_F(Taps, ImageSwitchedOnWhileItsObjectIsOffTakesNoTap) {
+    int below = 0;
+    SceneObject& c = canvas("Canvas");
+    button(c, "Below", below);
+    SceneObject& cover = world.CreateObject("Cover", &c.transform());   // fills the canvas
+    auto* img = cover.AddComponent<Image>();
+    img->setEnabled(false);
+    events.tap(kCentre);
+    cover.SetActive(false);   // no enabled UI component on it: nothing announces this
+    img->setEnabled(true);
+    events.tap(kCentre);
+    EXPECT_EQ(below, 2);
+    cover.SetActive(true);
+    events.tap(kCentre);
+    EXPECT_EQ(below, 2);
+}
+
+TEST_F(Taps, TextsTakeNoTapsUnlessTheySayTheyDo) {
+    int clicks = 0;
+    SceneObject& c = canvas("Canvas");
+    button(c, "B", clicks);
+    SceneObject& label = element(c, "Label");
+    auto* t = label.AddComponent<Text>();
+    events.tap(kCentre);
+    EXPECT_EQ(clicks, 1);
+    t->raycastTarget = true;
+    events.tap(kCentre);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Taps, ClickNeedsPressAndReleaseOnTheSameButton) {
+    int a = 0, b = 0;
+    SceneObject& c = canvas("Canvas");
+    button(c, "A", a, {-200, 0});
+    button(c, "B", b, {200, 0});
+    const glm::vec2 onA{440, 360}, onB{840, 360}, empty{640, 100};
+
+    events.press(0, onA);
+    EXPECT_EQ(a, 0);   // nothing on press
+    events.move(0, onB);
+    events.release(0);
+    EXPECT_EQ(a + b, 0);
+
+    events.press(0, onB);   // pressed elsewhere, released on A
+    events.move(0, onA);
+    events.release(0);
+    EXPECT_EQ(a + b, 0);
+
+    events.press(0, onA);   // off and back on again
+    events.move(0, empty);
+    events.move(0, onA);
+    events.release(0);
+    EXPECT_EQ(a, 1);
+
+    events.press(0, empty);
+    events.move(0, onA);
+    events.release(0);
+    EXPECT_EQ(a, 1);
+}
+
+TEST_F(Taps, ButtonPressedWhileStillHeldIsClickedOnceOnRelease) {
+    int clicks = 0;
+    SceneObject& c = canvas("Canvas");
+    button(c, "B", clicks);
+    events.press(3, kCentre);
+    events.press(4, kCentre);   // a second finger on the same button
+    EXPECT_TRUE(events.isDown(3));
+    events.release(3);
+    EXPECT_EQ(clicks, 1);
+    events.tap(kCentre);        // the tap takes a free finger, not 4
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(events.isDown(4));
+    events.release(4);
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(Taps, SwipeOnAPagingViewTurnsThePageAndClicksNothing) {
+    int clicks = 0;
+    SceneObject& c = canvas("Canvas");
+    SceneObject& view = element(c, "View", {0, 0}, {800, 400});
+    view.AddComponent<Image>();
+    auto* snap = view.AddComponent<ScrollSnap>();
+    snap->pages = 3;
+    button(view, "Level", clicks, {0, 0}, {200, 200});
+
+    events.press(0, kCentre);
+    events.move(0, kCentre + glm::vec2(-150, 5));
+    events.release(0);
+    EXPECT_EQ(snap->currentPage(), 1);
+    EXPECT_EQ(clicks, 0);
+
+    events.press(0, kCentre);   // a wobble under the drag threshold is still a tap
+    events.move(0, kCentre + glm::vec2(4, 0));
+    events.release(0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(snap->currentPage(), 1);
+}
+
+TEST_F(Taps, ClickReportsAnElementThatIsNotOnScreen) {
+    SceneObject& c = canvas("Canvas");
+    SceneObject& e = element(c, "Hidden");
+    e.SetActive(false);
+    SceneObject& loose = world.CreateObject("Loose");
+    std::string error;
+    EXPECT_FALSE(events.click(e, error));
+    EXPECT_EQ(error, "/Canvas/Hidden is not on screen (inactive, or not under an enabled canvas)");
+    EXPECT_FALSE(events.click(loose, error));
+
+    SceneObject& plain = world.CreateObject("Plain", &c.transform());   // no UI component
+    plain.SetActive(false);
+    events.tap(kCentre);
+    plain.SetActive(true);
+    EXPECT_TRUE(events.click(plain, error)) << error;
+}
+
+TEST_F(Taps, FingerOutOfRangeIsReportedAndIgnored) {
+    LogCapture log;
+    events.press(EventSystem::kFingers, kCentre);
+    events.press(-1, kCentre);
+    EXPECT_EQ(log.errors().size(), 2u);
+    EXPECT_FALSE(events.isDown(-1));
+}
+
+TEST_F(Taps, ListenerThatThrowsIsLoggedAndLaterTapsStillWork) {
+    LogCapture log;
+    int clicks = 0;
+    SceneObject& c = canvas("Canvas");
+    Button& b = button(c, "B", clicks);
+    b.onClick.AddListener([] { throw std::runtime_error("boom"); });
+    events.tap(kCentre);
+    events.tap(kCentre);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(log.errors().size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
