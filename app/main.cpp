@@ -13,6 +13,7 @@
 
 #include "app/register_types.h"
 #include "app/runner.h"
+#include "app/runner_hooks.h"
 #include "app/script.h"
 #include "engine/core/settings.h"
 #include "engine/log/log.h"
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
         shipyard::RunOptions options;
         options.fps = fps;
         options.maxSeconds = maxSeconds > 0 ? maxSeconds : (haveScript ? 0 : 60);
-        shipyard::RunnerHooks hooks;
+        shipyard::RunnerHooks hooks = shipyard::engineHooks(world);
         hooks.prefs = [&prefs] {
             nlohmann::json j = nlohmann::json::object();
             for (auto& [k, v] : prefs.store().all()) j[k] = v;

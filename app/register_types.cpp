@@ -4,7 +4,10 @@
 #include "engine/anim/register_types.h"
 #include "engine/audio/register_types.h"
 #include "engine/core/mesh_filter.h"
+#include "engine/input/register_types.h"
+#include "engine/physics/register_types.h"
 #include "engine/services/register_types.h"
+#include "engine/ui/register_types.h"
 
 namespace shipyard {
 
@@ -13,6 +16,9 @@ void registerAllTypes() {
     engine::registerAnimTypes();
     engine::registerAudioTypes();
     engine::registerServicesTypes();
+    engine::registerUiTypes();
+    engine::registerInputTypes();
+    engine::registerPhysicsTypes();
 }
 
 }  // namespace shipyard

@@ -1,0 +1,50 @@
+// app/runner_hooks.cpp
+#include "app/runner_hooks.h"
+
+#include "engine/device/device.h"
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
+
+namespace shipyard {
+
+RunnerHooks engineHooks(engine::World& world) {
+    RunnerHooks h;
+    h.click = [&world](const std::string& path, std::string& error) {
+        engine::SceneObject* o = world.Find(path);
+        if (!o) {
+            error = "click: no object at \"" + path + "\"";
+            return false;
+        }
+        return world.service<engine::EventSystem>().click(*o, error);
+    };
+    h.tap = [&world](double x, double y) {
+        world.service<engine::EventSystem>().tap({static_cast<float>(x), static_cast<float>(y)});
+    };
+    h.axis = [&world](const std::string& name, double value) {
+        world.service<engine::Input>().setAxis(name, static_cast<float>(value));
+    };
+    h.key = [&world](const std::string& name, const std::string& action, std::string& error) {
+        if (!engine::Input::isKeyName(name)) {
+            error = "key: unknown key name \"" + name + "\"";
+            return false;
+        }
+        auto& input = world.service<engine::Input>();
+        if (action == "down") input.keyDown(name);
+        else if (action == "up") input.keyUp(name);
+        else input.keyPress(name);
+        return true;
+    };
+    h.pointer = [&world](int button, const std::string& action) {
+        auto& input = world.service<engine::Input>();
+        if (action == "down") input.pointerDown(button);
+        else if (action == "up") input.pointerUp(button);
+        else input.pointerPress(button);
+    };
+    h.quitRequested = [&world] {
+        auto* device = world.findService<engine::Device>();
+        return device && device->quitRequested();
+    };
+    return h;
+}
+
+}  // namespace shipyard

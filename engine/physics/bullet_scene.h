@@ -1,0 +1,72 @@
+// engine/physics/bullet_scene.h
+// Inside the physics module only: the Bullet collision world behind PhysicsWorld and the
+// Bullet side of each collider. No engine or game code outside engine/physics includes
+// Bullet (the benchmark drives it directly, to compare).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <variant>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/object.h"
+#include "engine/physics/collider_shape.h"
+
+namespace engine {
+
+class Collider;
+class SceneObject;
+
+inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// Broadphase groups: a pair is only formed when at least one side is a trigger, so solid
+// against solid costs nothing in the collision pass.
+inline constexpr int kSolidGroup = 1;
+inline constexpr int kTriggerGroup = 2;
+
+// Kept inside the body, so that Bullet finds a body and its shape side by side in memory.
+using BulletShape =
+    std::variant<std::monostate, btBoxShape, btSphereShape, btCapsuleShape, btCapsuleShapeX, btCapsuleShapeZ>;
+
+struct PhysicsBody {
+    btCollisionObject object;
+    BulletShape shape;
+    ColliderShape built;          // what `shape` was made from
+    Collider* collider = nullptr;
+    Handle handle;                // the collider's, kept here so the collision pass need not visit it
+    SceneObject* owner = nullptr;
+    std::uint64_t serial = 0;     // given on first joining; orders contacts deterministically
+    std::uint32_t epoch = 0;      // rises each time the collider joins the world again
+    std::int32_t slot = -1;       // index in PhysicsWorld's list while in the world
+    bool trigger = false;
+};
+
+inline PhysicsBody* bodyOf(const btCollisionObject* o) { return static_cast<PhysicsBody*>(o->getUserPointer()); }
+
+struct BulletScene {
+    // Bodies live side by side in chunks (Bullet walks them in every pass) and are reused;
+    // declared first, so they outlast the Bullet world that points at them.
+    std::deque<PhysicsBody> pool;
+    std::vector<PhysicsBody*> free;
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+
+    BulletScene() {
+        // Only moved colliders get new bounds; PhysicsWorld updates them one by one.
+        world.setForceUpdateAllAabbs(false);
+    }
+};
+
+// Builds the Bullet shape for a description into `out`.
+btCollisionShape* buildBulletShape(BulletShape& out, const ColliderShape& s);
+
+}  // namespace engine
