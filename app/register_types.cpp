@@ -5,6 +5,7 @@
 #include "engine/audio/register_types.h"
 #include "engine/core/mesh_filter.h"
 #include "engine/input/register_types.h"
+#include "engine/packages/register_types.h"
 #include "engine/physics/register_types.h"
 #include "engine/services/register_types.h"
 #include "engine/ui/register_types.h"
@@ -19,6 +20,7 @@ void registerAllTypes() {
     engine::registerUiTypes();
     engine::registerInputTypes();
     engine::registerPhysicsTypes();
+    engine::registerPackagesTypes();
 }
 
 }  // namespace shipyard
