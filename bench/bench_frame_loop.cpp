@@ -18,19 +18,9 @@
 
 #include "engine/core/world.h"
 
-namespace {
-std::size_t g_allocations = 0;
-}
+#include "bench/alloc_counter.h"
 
-// Every heap allocation of the process is counted, the engine's included. Not inlined, so
-// that GCC does not pair the malloc/free inside with new/delete expressions.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::g_allocations;
 
 namespace {
 

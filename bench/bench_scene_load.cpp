@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
-
-#include <malloc.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,26 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
 
-namespace {
-
-std::size_t g_current = 0, g_peak = 0;
-
-}  // namespace
-
-// Counts what malloc really hands out, so frees need no bookkeeping of their own.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    g_current += malloc_usable_size(p);
-    if (g_current > g_peak) g_peak = g_current;
-    return p;
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    if (!p) return;
-    g_current -= malloc_usable_size(p);
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#include "bench/alloc_counter.h"
 
 namespace {
 
@@ -65,11 +43,10 @@ void BM_ParseOnly(benchmark::State& state) {
     const std::string& text = sceneText();
     std::size_t peak = 0;
     for (auto _ : state) {
-        std::size_t before = g_current;
-        g_peak = g_current;
+        std::size_t before = bench::resetPeak();
         auto doc = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(doc);
-        peak = g_peak - before;
+        peak = bench::g_peakBytes - before;
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -81,15 +58,14 @@ void BM_LoadScene(benchmark::State& state) {
     const std::string& text = sceneText();
     std::size_t peak = 0;
     for (auto _ : state) {
-        std::size_t before = g_current;
-        g_peak = g_current;
+        std::size_t before = bench::resetPeak();
         engine::World world;
         engine::SceneLoader loader(world, ".");
         auto doc = nlohmann::json::parse(text);
         auto r = loader.loadJson(doc, "bench.json", world.activeScene(), nullptr, true);
         if (!r.ok()) state.SkipWithError(r.errors.front().c_str());
         benchmark::DoNotOptimize(r);
-        peak = g_peak - before;
+        peak = bench::g_peakBytes - before;
         state.PauseTiming();   // tearing the world down is not part of the load
         doc = nullptr;
         state.ResumeTiming();

@@ -14,21 +14,9 @@
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
 
-namespace {
+#include "bench/alloc_counter.h"
 
-std::size_t g_allocations = 0;
-
-}  // namespace
-
-// Out of line, new and delete alike, so the compiler does not pair an inlined malloc() or
-// free() with a new-expression and warn about a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::g_allocations;
 
 namespace {
 

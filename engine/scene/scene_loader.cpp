@@ -36,6 +36,17 @@ std::pair<std::string_view, std::string_view> splitPath(std::string_view path) {
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// "position", "rotation" (Euler degrees) and "scale" of an entry, where given.
+void readTransform(const nlohmann::json& e, const std::string& p, SceneObject& o, LoadContext& cx) {
+    glm::vec3 v{0};
+    if (auto x = e.find("position"); x != e.end() && detail::readFloats(*x, &v[0], 3, cx, jsonPointerChild(p, "position")))
+        o.transform().setLocalPosition(v);
+    if (auto x = e.find("rotation"); x != e.end() && detail::readFloats(*x, &v[0], 3, cx, jsonPointerChild(p, "rotation")))
+        o.transform().setLocalEulerAngles(v);
+    if (auto x = e.find("scale"); x != e.end() && detail::readFloats(*x, &v[0], 3, cx, jsonPointerChild(p, "scale")))
+        o.transform().setLocalScale(v);
+}
+
 }  // namespace
 
 struct SceneLoader::Instance {
@@ -166,13 +177,7 @@ SceneObject* SceneLoader::buildObject(const nlohmann::json& e, const std::string
         Codec<bool>::read(*a, active, cx, jsonPointerChild(p, "active"));
         o.SetActive(active);
     }
-    glm::vec3 v3{0};
-    if (auto x = e.find("position"); x != e.end() && detail::readFloats(*x, &v3[0], 3, cx, jsonPointerChild(p, "position")))
-        o.transform().setLocalPosition(v3);
-    if (auto x = e.find("rotation"); x != e.end() && detail::readFloats(*x, &v3[0], 3, cx, jsonPointerChild(p, "rotation")))
-        o.transform().setLocalEulerAngles(v3);
-    if (auto x = e.find("scale"); x != e.end() && detail::readFloats(*x, &v3[0], 3, cx, jsonPointerChild(p, "scale")))
-        o.transform().setLocalScale(v3);
+    readTransform(e, p, o, cx);
     if (auto c = e.find("components"); c != e.end()) buildComponents(*c, jsonPointerChild(p, "components"), o, in);
     if (auto ch = e.find("children"); ch != e.end()) {
         if (!ch->is_array()) {
@@ -229,13 +234,7 @@ SceneObject* SceneLoader::buildTemplate(const nlohmann::json& e, const std::stri
         Codec<bool>::read(*a, active, cx, jsonPointerChild(p, "active"));
         o.SetActive(active);
     }
-    glm::vec3 v3{0};
-    if (auto x = e.find("position"); x != e.end() && detail::readFloats(*x, &v3[0], 3, cx, jsonPointerChild(p, "position")))
-        o.transform().setLocalPosition(v3);
-    if (auto x = e.find("rotation"); x != e.end() && detail::readFloats(*x, &v3[0], 3, cx, jsonPointerChild(p, "rotation")))
-        o.transform().setLocalEulerAngles(v3);
-    if (auto x = e.find("scale"); x != e.end() && detail::readFloats(*x, &v3[0], 3, cx, jsonPointerChild(p, "scale")))
-        o.transform().setLocalScale(v3);
+    readTransform(e, p, o, cx);
     return &o;
 }
 

@@ -29,12 +29,9 @@ void writeTransform(const SceneObject& o, nlohmann::json& j) {
     if (t.localScale() != glm::vec3(1)) j["scale"] = vec(t.localScale());
 }
 
-nlohmann::json writeObject(const SceneObject& o, const std::vector<SceneObject*>& roots) {
-    // Paths are written from the roots of this file.
-    WriteContext wx{[&roots](const SceneObject* s) -> std::string {
-        (void)roots;
-        return s->path();
-    }};
+nlohmann::json writeObject(const SceneObject& o) {
+    // Paths are written from the scene's roots, as the loader reads them.
+    WriteContext wx{[](const SceneObject* s) { return s->path(); }};
     nlohmann::json j = nlohmann::json::object();
     if (!o.templatePath().empty()) {
         j["template"] = o.templatePath();
@@ -62,7 +59,7 @@ nlohmann::json writeObject(const SceneObject& o, const std::vector<SceneObject*>
     }
     if (!comps.empty()) j["components"] = std::move(comps);
     nlohmann::json children = nlohmann::json::array();
-    for (Transform* t : o.transform().children()) children.push_back(writeObject(t->gameObject(), roots));
+    for (Transform* t : o.transform().children()) children.push_back(writeObject(t->gameObject()));
     if (!children.empty()) j["children"] = std::move(children);
     return j;
 }
@@ -71,7 +68,7 @@ nlohmann::json writeObject(const SceneObject& o, const std::vector<SceneObject*>
 
 nlohmann::json writeObjects(const std::vector<SceneObject*>& roots) {
     nlohmann::json objects = nlohmann::json::array();
-    for (SceneObject* r : roots) objects.push_back(writeObject(*r, roots));
+    for (SceneObject* r : roots) objects.push_back(writeObject(*r));
     return {{"objects", std::move(objects)}};
 }
 
