@@ -93,7 +93,11 @@ int main(int argc, char** argv) {
     }
     int logSink = engine::log().addSink([&](const engine::LogLine& l) {
         if (logOut.is_open()) logOut << l.text << '\n' << std::flush;
-        if (verbose) std::printf("%s%s\n", l.level == engine::LogLevel::Error ? "error: " : "", l.text.c_str());
+        if (verbose) {
+            const engine::World* w = engine::World::current();
+            std::printf("[%.2fs] %s%s\n", w ? w->unscaledTime() : 0.0,
+                        l.level == engine::LogLevel::Error ? "error: " : "", l.text.c_str());
+        }
         else if (l.level == engine::LogLevel::Error) std::fprintf(stderr, "%s\n", l.text.c_str());
     });
 

@@ -9,6 +9,8 @@
 #include "engine/physics/register_types.h"
 #include "engine/services/register_types.h"
 #include "engine/ui/register_types.h"
+#include "game/mission/package_hooks.h"
+#include "game/mission/register_types.h"
 
 namespace shipyard {
 
@@ -21,6 +23,8 @@ void registerAllTypes() {
     engine::registerInputTypes();
     engine::registerPhysicsTypes();
     engine::registerPackagesTypes();
+    game::registerMissionTypes();
+    game::wirePackageHooks();
 }
 
 }  // namespace shipyard
