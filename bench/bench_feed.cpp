@@ -1,7 +1,8 @@
 // bench/bench_feed.cpp
 // Reading a promotion feed: a generated ~1 MiB document parsed by pugixml and walked by a
-// small reader (path selection, ids through parseXmlInt16, child texts), beside pugixml's
-// parse alone. Both report MB/s; the ratio of their times is printed at the end.
+// small reader (path selection, ids through parseXmlInt16, child texts), beside the same
+// walk with pugixml alone (its own as_int), and pugixml's parse by itself for scale. All
+// report MB/s; the ratio of our reader's time to pugixml's is printed at the end.
 #include "engine/net/xml_number.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +68,29 @@ void BM_FeedReader(benchmark::State& state) {
 }
 BENCHMARK(BM_FeedReader)->Unit(benchmark::kMillisecond);
 
+// The same selection and texts with pugixml's own number conversion: the peer.
+std::vector<FeedEntry> readFeedPugixmlOnly(const std::string& xml) {
+    std::vector<FeedEntry> out;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(xml.data(), xml.size())) return out;
+    for (const pugi::xpath_node& node : doc.select_nodes("games/game")) {
+        pugi::xml_node game = node.node();
+        out.push_back({static_cast<std::int16_t>(game.attribute("id").as_int()), game.child("name").text().get(),
+                       game.child("link").text().get(), game.child("icon").text().get()});
+    }
+    return out;
+}
+
+void BM_PugixmlAlone(benchmark::State& state) {
+    const std::string& xml = feed();
+    for (auto _ : state) {
+        auto games = readFeedPugixmlOnly(xml);
+        benchmark::DoNotOptimize(games.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(BM_PugixmlAlone)->Unit(benchmark::kMillisecond);
+
 void BM_PugixmlParseOnly(benchmark::State& state) {
     const std::string& xml = feed();
     for (auto _ : state) {
@@ -78,7 +102,7 @@ void BM_PugixmlParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PugixmlParseOnly)->Unit(benchmark::kMillisecond);
 
-// Console output plus the ratio of the reader's time to pugixml's parse alone.
+// Console output plus the ratio of the reader's time to pugixml's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -89,10 +113,9 @@ public:
     }
     void printRatio() const {
         auto ours = realTime_.find("BM_FeedReader");
-        auto peer = realTime_.find("BM_PugixmlParseOnly");
+        auto peer = realTime_.find("BM_PugixmlAlone");
         if (ours == realTime_.end() || peer == realTime_.end() || peer->second <= 0) return;
-        std::printf("feed reader / pugixml parse alone (%zu bytes): %.2fx\n", feed().size(),
-                    ours->second / peer->second);
+        std::printf("feed reader / pugixml alone (%zu bytes): %.2fx\n", feed().size(), ours->second / peer->second);
     }
 
 private:
