@@ -10,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/component_pool.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -32,6 +33,11 @@ class Component : public Object {
 public:
     Component() = default;
     ~Component() override;
+
+    // Components come from packed per-size chunks (component_pool.h). The sized delete gets
+    // the most-derived size through the virtual destructor.
+    static void* operator new(std::size_t bytes) { return detail::allocateComponent(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { detail::freeComponent(p, bytes); }
 
     SceneObject& gameObject() const { return *object_; }
     Transform& transform() const;
