@@ -44,6 +44,8 @@ Pool& pool() {
 
 }  // namespace
 
+bool componentsPooled() { return kPooled; }
+
 void* allocateComponent(std::size_t bytes) {
     if (!kPooled || bytes == 0 || bytes > kLargest) return ::operator new(bytes);
     std::size_t c = (bytes + kAlign - 1) / kAlign - 1;

@@ -11,5 +11,7 @@ namespace engine::detail {
 
 void* allocateComponent(std::size_t bytes);
 void freeComponent(void* p, std::size_t bytes) noexcept;
+// False in sanitizer builds, where components come from the plain heap.
+bool componentsPooled();
 
 }  // namespace engine::detail

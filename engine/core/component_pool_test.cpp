@@ -33,7 +33,7 @@ TEST(ComponentPool, LiveBlocksAreDistinctAlignedAndFreedOnesComeBack) {
         live.pop_back();
         freeComponent(freed, c.bytes);
         char* again = static_cast<char*>(allocateComponent(c.bytes));
-        if (c.bytes <= 512) {
+        if (componentsPooled() && c.bytes <= 512) {
             EXPECT_EQ(again, freed);   // pooled sizes reuse the freed block
         }
         live.push_back(again);
