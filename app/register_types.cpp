@@ -9,8 +9,12 @@
 #include "engine/physics/register_types.h"
 #include "engine/services/register_types.h"
 #include "engine/ui/register_types.h"
+#include "game/actions/action_hooks.h"
+#include "game/actions/register_types.h"
 #include "game/mission/package_hooks.h"
 #include "game/mission/register_types.h"
+#include "game/vehicles/register_types.h"
+#include "game/vehicles/vehicle_hooks.h"
 
 namespace shipyard {
 
@@ -25,6 +29,10 @@ void registerAllTypes() {
     engine::registerPackagesTypes();
     game::registerMissionTypes();
     game::wirePackageHooks();
+    game::registerActionsTypes();
+    game::wireActionHooks();
+    game::registerVehiclesTypes();
+    game::wireVehicleHooks();
 }
 
 }  // namespace shipyard
