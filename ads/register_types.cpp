@@ -1,10 +1,14 @@
 // ads/register_types.cpp
 #include "ads/register_types.h"
 
+#include "ads/mediation/register_types.h"
+#include "ads/promo/register_types.h"
+
 namespace ads {
 
 void registerAdsTypes() {
-    // Each subsystem's types are added here as it lands.
+    registerPromoTypes();
+    registerMediationTypes();
 }
 
 }  // namespace ads

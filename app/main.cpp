@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ads/promo/local_promo_server.h"
 #include "app/register_types.h"
 #include "app/runner.h"
 #include "app/runner_hooks.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         shipyard::registerAllTypes();
+        std::unique_ptr<ads::LocalPromoServer> promoServer;   // outlives the world and its requests
         engine::World world;
         auto& trace = world.service<engine::Trace>();
         if (!traceFile.empty() && !trace.openFile(traceFile)) return failLine("cannot write trace " + traceFile);
@@ -132,6 +134,13 @@ int main(int argc, char** argv) {
         settings.values["seed"] = seed;
         settings.values["screenWidth"] = width;
         settings.values["screenHeight"] = height;
+
+        // Without --promo-host the app serves content/promo/ itself, so promotions work out of the box.
+        if (promoHost.empty() && settings.getString("promoHost").empty()) {
+            promoServer = std::make_unique<ads::LocalPromoServer>(std::filesystem::path(content) / "promo",
+                                                                  settings.values.value("storeHosts", nlohmann::json::object()));
+            if (promoServer->start()) settings.values["promoHost"] = promoServer->origin();   // else it logged why
+        }
 
         auto& prefs = world.service<engine::Prefs>();
         prefs.open(prefsPath.empty() ? defaultPrefsPath() : prefsPath);

@@ -1,6 +1,7 @@
 // app/register_types.cpp
 #include "app/register_types.h"
 
+#include "ads/register_types.h"
 #include "engine/anim/register_types.h"
 #include "engine/audio/register_types.h"
 #include "engine/core/mesh_filter.h"
@@ -27,6 +28,7 @@ void registerAllTypes() {
     engine::registerInputTypes();
     engine::registerPhysicsTypes();
     engine::registerPackagesTypes();
+    ads::registerAdsTypes();
     game::registerMissionTypes();
     game::wirePackageHooks();
     game::registerActionsTypes();

@@ -1,0 +1,48 @@
+// ads/promo/feed_fetch.cpp
+#include "ads/promo/feed_fetch.h"
+
+#include "engine/core/settings.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+
+namespace ads {
+
+std::string promoHostUrl(std::string_view path) {
+    std::string host;
+    if (engine::World* world = engine::World::current()) host = world->service<engine::Settings>().getString("promoHost");
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    if (host.find("://") == std::string::npos) host = "http://" + host;
+    return host + std::string(path);
+}
+
+const std::string& feedUrlFor(engine::Platform platform, const std::string& android, const std::string& ios,
+                              const std::string& web) {
+    switch (platform) {
+        case engine::Platform::android: return android;
+        case engine::Platform::ios: return ios;
+        case engine::Platform::other: break;
+    }
+    return web;
+}
+
+bool readFeed(const engine::HttpRequest& request, const FeedSteps& steps) {
+    if (!request.error().empty()) {
+        engine::log().info(std::string(steps.errorPrefix) + request.error());
+        return false;
+    }
+    try {
+        const auto doc = parseFeed(request.text());
+        steps.processCount(selectFeedNodes(*doc, "games/count"));
+        steps.processGames(selectFeedNodes(*doc, "games/game"));
+        return true;
+    } catch (const FeedError& e) {
+        engine::log().error(std::string(steps.reader) + ": feed " + request.url() + " abandoned: " + e.what());
+        return false;
+    }
+}
+
+void readGamesCount(const FeedNodes& nodes, std::int32_t& countAds) {
+    for (pugi::xml_node count : nodes) countAds = feedId(count);
+}
+
+}  // namespace ads

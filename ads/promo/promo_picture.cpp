@@ -1,0 +1,22 @@
+// ads/promo/promo_picture.cpp
+#include "ads/promo/promo_picture.h"
+
+#include <string>
+
+#include "engine/log/log.h"
+
+namespace ads {
+
+std::shared_ptr<const engine::Texture> decodePromoPicture(const engine::HttpRequest& download, std::string_view reader) {
+    std::string error = download.error();
+    std::shared_ptr<const engine::Texture> texture;
+    if (error.empty()) {
+        const engine::PictureBytes bytes = download.picture();
+        if (bytes.ok) texture = engine::Texture::decode(bytes.bytes, error);
+        else error = "not a PNG or JPEG picture";
+    }
+    if (!texture) engine::log().error(std::string(reader) + ": picture " + download.url() + ": " + error);
+    return texture;
+}
+
+}  // namespace ads
