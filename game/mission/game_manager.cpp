@@ -1,7 +1,9 @@
 // game/mission/game_manager.cpp
 #include "game/mission/game_manager.h"
 
+#include "ads/mediation/morva_sdk.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/device/device.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_manager.h"
@@ -42,16 +44,41 @@ void GameManager::reflect(engine::Reflect<GameManager>& r) {
      .op("GameOver", &GameManager::GameOver)
      .op("SetStatement", &GameManager::SetStatement)
      .op("ShowMissionStatement", &GameManager::ShowMissionStatement)
-     .op("HideMissioStatement", &GameManager::HideMissioStatement);
+     .op("HideMissioStatement", &GameManager::HideMissioStatement)
+     .op("btn_moreFun", &GameManager::btn_moreFun);
 }
 
-void GameManager::Awake() { instance = this; }
+void GameManager::Awake() {
+    instance = this;
+    if (auto* ads = ads::MorvaSdk::Instance()) ads->ShowSequence(0);
+}
 
 void GameManager::Start() {
     world().setTimeScale(1);
     engine::AudioListener::setPause(false);
     pnPleaseWait->SetActive(false);
     engine::tween::alpha(*blackscreen, 0, 1);   // the level fades in from black
+    if (auto* ads = ads::MorvaSdk::Instance()) ads->HideBanner();
+}
+
+void GameManager::ShowAd(int Seq) {
+    if (!ads::MorvaSdk::Instance()) return;
+    engine::Image& black = *blackscreen;
+    black.raycastTarget = true;
+    // Two quarter-second tweens of an alpha that is already 0 serve as timers that run
+    // while the game is paused.
+    engine::Ref<engine::Image> image = &black;
+    engine::tween::alpha(black, 0, 0.25f).setUnscaled().onComplete([image, Seq] {
+        if (auto* ads = ads::MorvaSdk::Instance()) ads->ShowSequence(Seq);
+        if (!image) return;
+        engine::tween::alpha(*image, 0, 0.25f).setDelay(0).setUnscaled().onComplete([image] {
+            if (image) image->raycastTarget = false;
+        });
+    });
+}
+
+void GameManager::btn_moreFun() {
+    if (auto* ads = ads::MorvaSdk::Instance()) world().service<engine::Device>().OpenURL(ads->MoreFunURL());
 }
 
 void GameManager::Percentage(int no, int total) {
@@ -81,6 +108,7 @@ void GameManager::btn_pause() {
     pnGamePlay->SetActive(false);
     pnPause->SetActive(true);
     setHudMarkerDrawing(false);
+    ShowAd(1);
 }
 
 void GameManager::btn_resume() {
@@ -88,6 +116,7 @@ void GameManager::btn_resume() {
     world().setTimeScale(1);
     pnGamePlay->SetActive(true);
     pnPause->SetActive(false);
+    if (auto* ads = ads::MorvaSdk::Instance()) ads->HideBanner();
 }
 
 void GameManager::btn_Next() {
@@ -124,6 +153,7 @@ void GameManager::GameOver() {
     isOver = true;
     engine::log().info("Game Over Fun");
     if (isCompleted) return;
+    ShowAd(1);
     StartRoutine(ShowGameOver());
 }
 
@@ -133,6 +163,7 @@ void GameManager::LevelComplete() {
     isCompleted = true;
     engine::log().info("Level Complete Fun");
     if (isOver) return;
+    ShowAd(1);
     StartRoutine(ShowLevelComplete());
 }
 
@@ -157,6 +188,7 @@ engine::Routine GameManager::ShowLevelComplete() {
     pnLevelComplete->SetActive(true);
     if (Preferences::Instance()->Level() >= levels) nextButton->SetActive(false);
     co_await engine::Seconds(0);
+    if (auto* ads = ads::MorvaSdk::Instance()) ads->ShowBanner();
 }
 
 int GameManager::levelCount() const {

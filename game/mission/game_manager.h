@@ -60,6 +60,13 @@ public:
     void ShowMissionStatement();
     void HideMissioStatement();
 
+    // Ad break around show sequence `Seq`: the black screen swallows every tap for a quarter
+    // second (unscaled time) before the request and a quarter second after it. Nothing
+    // happens without an ad manager.
+    void ShowAd(int Seq);
+    // Opens the ad manager's more-games link, when there is an ad manager.
+    void btn_moreFun();
+
     // The button of pnMission, or nullptr when the panel or its button is missing.
     engine::Button* statementButton() const;
 
