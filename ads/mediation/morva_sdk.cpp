@@ -6,6 +6,7 @@
 #include "ads/mediation/ad_settings.h"
 #include "engine/device/device.h"
 #include "engine/log/log.h"
+#include "engine/log/trace.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ad_view.h"
 #include "engine/services/rewarded_video_ad.h"
@@ -187,6 +188,8 @@ void MorvaSdk::initializeAdmobBanner() {
 // An id outside the list, a negative one included, and a sequence with no network show
 // nothing and log nothing.
 void MorvaSdk::ShowSequence(int sequenceId) {
+    // Every request is traced, also one that shows nothing, so a run shows when each was asked.
+    world().service<engine::Trace>().write("ad-sequence", {{"sequence", sequenceId}});
     if (sequenceId < 0 || sequenceId > static_cast<int>(adSequences.size()) - 1) return;
     AdSequence& sequence = adSequences[static_cast<std::size_t>(sequenceId)];
     const int length = static_cast<int>(sequence.adSequence.size());

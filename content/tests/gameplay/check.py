@@ -65,6 +65,16 @@ def comp(obj, kind):
 
 # Level 1, on foot with the tutorial: office, three dock markers, the gate.
 tmp, end, objs, log = play(1, "level1.script", 5)
+# The level's ad breaks, read off the trace: sequence 0 as the scene is created, the banner one
+# frame after the level-complete screen, sequence 1 a quarter second after LevelComplete.
+asked = [(e["frame"], e["sequence"]) for e in trace(tmp, "ad-sequence")]
+check(asked[:1] == [(0, 0)], f"sequence 0 is asked for at creation, before any frame: {asked}")
+banner = [e["frame"] for e in trace(tmp, "ad-show") if e["kind"] == "banner" and e["result"] == "shown"]
+later = [f for f, seq in asked if seq == 1]
+check(len(banner) == 1 and len(later) == 1, f"one banner and one sequence-1 request at the end: {banner} {later}")
+if len(banner) == 1 and len(later) == 1:
+    completed = banner[0] - 1   # the frame of the LevelComplete call and the screen swap
+    check(later[0] - completed == 15, f"sequence 1 comes 15 frames (0.25 s) after the call: {later[0]} vs {completed}")
 first = dumped(tmp, "dump_after_first")
 check(comp(first["/Canvas/Mission/Text"], "Text")["text"] == "Check the three dock markers.",
       "the second statement is shown after the pause")
