@@ -19,6 +19,7 @@
 #include "engine/core/settings.h"
 #include "engine/log/log.h"
 #include "engine/log/trace.h"
+#include "engine/net/http_client.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ad_services_config.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
             first = scenes.buildList().scenes.front();
         }
         if (!scenes.loadNow(first)) return failLine("cannot load scene \"" + first + "\" (see the error lines above)");
+
+        // Headless frames pass far faster than real time; network transfers must not fall behind.
+        world.service<engine::HttpClient>().setFrameWait(1.0 / fps);
 
         shipyard::RunOptions options;
         options.fps = fps;

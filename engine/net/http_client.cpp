@@ -110,6 +110,10 @@ void HttpClient::poll() {
     if (transfers_.empty()) return;
     int running = 0;
     curl_multi_perform(asMulti(multi_), &running);
+    if (frameWaitMs_ > 0 && running > 0) {
+        curl_multi_poll(asMulti(multi_), nullptr, 0, frameWaitMs_, nullptr);
+        curl_multi_perform(asMulti(multi_), &running);
+    }
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;

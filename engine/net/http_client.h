@@ -51,6 +51,12 @@ public:
 
     std::size_t inFlight() const { return transfers_.size(); }
 
+    // A headless run simulates frames far faster than the wall clock, so a real transfer
+    // would seem to take thousands of frames. With a wait set, each frame that has transfers
+    // in flight waits up to that long (real time) for network activity first, so simulated
+    // time runs no faster than the network. 0 (the default, and a window's) never waits.
+    void setFrameWait(double seconds) { frameWaitMs_ = seconds > 0 ? static_cast<int>(seconds * 1000 + 0.5) : 0; }
+
 private:
     struct Transfer {
         void* easy;                        // CURL*
@@ -67,6 +73,7 @@ private:
     World& world_;
     void* multi_ = nullptr;   // CURLM*
     int hook_ = 0;
+    int frameWaitMs_ = 0;
     HttpLimits defaults_;
     std::vector<Transfer> transfers_;
 };

@@ -417,3 +417,24 @@ TEST_F(HttpClientTest, ClosingTheWorldCancelsUnfinishedRequests) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// With a frame wait, a loopback answer arrives within a few frames however fast the frames
+// themselves run, as a headless run needs.
+TEST_F(HttpClientTest, FrameWaitKeepsSimulatedTimeFromOutrunningTheNetwork) {
+    client().setFrameWait(0.1);
+    auto request = client().get(url("/text"));
+    int frames = 0;
+    while (!request->isDone() && frames < 20) {
+        world->frame(1.0 / 60);
+        ++frames;
+    }
+    EXPECT_TRUE(request->isDone());
+    EXPECT_LE(frames, 5);
+    EXPECT_EQ(request->text(), "hello feed");
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,15 @@
+// ads/ui/register_types.cpp
+#include "ads/ui/register_types.h"
+
+#include "ads/ui/sample.h"
+#include "ads/ui/test_promo.h"
+#include "engine/reflect/type_registry.h"
+
+namespace ads {
+
+void registerAdsUiTypes() {
+    engine::typeOf<Sample>();
+    engine::typeOf<TestPromo>();
+}
+
+}  // namespace ads
