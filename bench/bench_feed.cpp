@@ -5,6 +5,8 @@
 // report MB/s; the ratio of our reader's time to pugixml's is printed at the end.
 #include "engine/net/xml_number.h"
 
+#include "bench/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -102,34 +104,8 @@ void BM_PugixmlParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PugixmlParseOnly)->Unit(benchmark::kMillisecond);
 
-// Console output plus the ratio of the reader's time to pugixml's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                realTime_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio() const {
-        auto ours = realTime_.find("BM_FeedReader");
-        auto peer = realTime_.find("BM_PugixmlAlone");
-        if (ours == realTime_.end() || peer == realTime_.end() || peer->second <= 0) return;
-        std::printf("feed reader / pugixml alone (%zu bytes): %.2fx\n", feed().size(), ours->second / peer->second);
-    }
-
-private:
-    std::map<std::string, double> realTime_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    reporter.printRatio();
-    return 0;
+    return bench::runWithRatios(argc, argv, {{"feed reader / pugixml alone (1 MiB feed)", "BM_FeedReader", "BM_PugixmlAlone"}});
 }

@@ -6,6 +6,8 @@
 //  - 100k ray casts against a level of 1k boxes.
 // The ratios are printed at the end.
 #include <benchmark/benchmark.h>
+
+#include "bench/ratio_reporter.h"
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -250,44 +252,11 @@ void BM_Raycast100k_Bullet(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast100k_Bullet)->Unit(benchmark::kMillisecond);
 
-// Console output, then each pair as our time over Bullet's (the median when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Iteration && !median_.count(run.run_name.function_name))
-                realTime_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                realTime_[run.run_name.function_name] = run.GetAdjustedRealTime();
-                median_.insert(run.run_name.function_name);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const {
-        ratio("trigger step, our layer / Bullet directly", "BM_TriggerStep_Engine", "BM_TriggerStep_Bullet");
-        ratio("100k ray casts, our layer / Bullet directly", "BM_Raycast100k_Engine", "BM_Raycast100k_Bullet");
-    }
-
-private:
-    void ratio(const char* what, const std::string& ours, const std::string& peer) const {
-        auto o = realTime_.find(ours), p = realTime_.find(peer);
-        if (o == realTime_.end() || p == realTime_.end() || p->second <= 0) return;
-        std::printf("%s: %.2fx (%+.0f%%)\n", what, o->second / p->second, 100 * (o->second / p->second - 1));
-    }
-    std::map<std::string, double> realTime_;
-    std::set<std::string> median_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    reporter.printRatios();
-    return 0;
+    return bench::runWithRatios(
+        argc, argv,
+        {{"trigger step, our layer / Bullet directly", "BM_TriggerStep_Engine", "BM_TriggerStep_Bullet"},
+         {"100k ray casts, our layer / Bullet directly", "BM_Raycast100k_Engine", "BM_Raycast100k_Bullet"}});
 }

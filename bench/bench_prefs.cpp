@@ -5,6 +5,8 @@
 #include "engine/prefs/prefs_store.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/ratio_reporter.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -91,34 +93,9 @@ void BM_RawSqlite8Upserts(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqlite8Upserts);
 
-// Console output plus the ratio of the store's flush to the raw baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                realTime_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio() const {
-        auto ours = realTime_.find("BM_PrefsFlush8");
-        auto peer = realTime_.find("BM_RawSqlite8Upserts");
-        if (ours == realTime_.end() || peer == realTime_.end() || peer->second <= 0) return;
-        std::printf("flush of 8 keys / raw SQLite 8 upserts: %.2fx\n", ours->second / peer->second);
-    }
-
-private:
-    std::map<std::string, double> realTime_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    reporter.printRatio();
-    return 0;
+    return bench::runWithRatios(argc, argv,
+                                {{"flush of 8 keys / raw SQLite 8 upserts", "BM_PrefsFlush8", "BM_RawSqlite8Upserts"}});
 }
