@@ -40,24 +40,10 @@
 namespace ads::testing {
 
 using namespace std::chrono_literals;
+using engine::testing::closedPort;
 
 inline constexpr const char* kBundleId = "com.example.shipyard";
 inline constexpr const char* kStore = "https://store.example.com/details?id=";
-
-// A port on which nothing listens: bound once, then closed.
-inline int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(fd);
-    return port;
-}
 
 struct Reply {
     int status = 200;
