@@ -1,6 +1,7 @@
 // ads/ui/register_types.cpp
 #include "ads/ui/register_types.h"
 
+#include "ads/ui/morva_auto_type.h"
 #include "ads/ui/sample.h"
 #include "ads/ui/test_promo.h"
 #include "engine/reflect/type_registry.h"
@@ -8,6 +9,7 @@
 namespace ads {
 
 void registerAdsUiTypes() {
+    engine::typeOf<MorvaAutoType>();
     engine::typeOf<Sample>();
     engine::typeOf<TestPromo>();
 }
