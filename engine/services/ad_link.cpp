@@ -39,6 +39,16 @@ void AdLink::deliverFailure(Event<const std::string&>& event, const std::string&
     event.Invoke(message);
 }
 
+void AdLink::deliverLoad(bool filled, const std::string& error, bool& loaded, Event<>& onLoaded,
+                         Event<const std::string&>& onFailed) const {
+    if (filled) {
+        loaded = true;
+        deliver(onLoaded, "loaded");
+    } else {
+        deliverFailure(onFailed, error);
+    }
+}
+
 void AdLink::after(double seconds, std::function<void()> f) const {
     if (DisplayAds* s = service()) s->queue_.after(seconds, std::move(f));
 }

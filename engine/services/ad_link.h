@@ -39,6 +39,10 @@ public:
     void deliver(Event<>& event, const char* result) const;
     // A failed load: the `failed-to-load` line with its message, then the listeners.
     void deliverFailure(Event<const std::string&>& event, const std::string& message) const;
+    // One load's outcome for its ad: filled sets `loaded` and tells onLoaded, otherwise
+    // onFailed hears the error.
+    void deliverLoad(bool filled, const std::string& error, bool& loaded, Event<>& onLoaded,
+                     Event<const std::string&>& onFailed) const;
     // Runs f after `seconds` of unscaled time, in a later frame.
     void after(double seconds, std::function<void()> f) const;
     // The outcome of one load of this kind, after its configured time: filled, or the

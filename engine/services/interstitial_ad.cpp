@@ -14,12 +14,7 @@ void InterstitialAd::loadAd() {
     link_.afterLoad([self = weak_from_this(), serial](bool filled, const std::string& error) {
         auto me = self.lock();
         if (!me || me->destroyed_ || me->loadSerial_ != serial) return;
-        if (filled) {
-            me->loaded_ = true;
-            me->link_.deliver(me->onAdLoaded, "loaded");
-        } else {
-            me->link_.deliverFailure(me->onAdFailedToLoad, error);
-        }
+        me->link_.deliverLoad(filled, error, me->loaded_, me->onAdLoaded, me->onAdFailedToLoad);
     });
 }
 

@@ -17,12 +17,7 @@ void RewardedVideoAd::loadAd(std::string unit) {
         auto me = self.lock();
         if (!me) return;
         me->loading_ = false;
-        if (filled) {
-            me->loaded_ = true;
-            me->link_.deliver(me->onAdLoaded, "loaded");
-        } else {
-            me->link_.deliverFailure(me->onAdFailedToLoad, error);
-        }
+        me->link_.deliverLoad(filled, error, me->loaded_, me->onAdLoaded, me->onAdFailedToLoad);
     });
 }
 
