@@ -10,7 +10,7 @@ void Trace::write(const std::string& event, nlohmann::json fields) {
         for (auto& [k, v] : fields.items()) line[k] = v;
     if (file_.is_open()) file_ << line.dump() << '\n' << std::flush;
     if (onLine) onLine(line);
-    lines_.push_back(std::move(line));
+    if (keepLines) lines_.push_back(std::move(line));
 }
 
 bool Trace::openFile(const std::string& path) {

@@ -22,8 +22,10 @@ public:
     // Adds "frame", "time", "unscaledTime" and "event" to `fields` and hands the line on.
     void write(const std::string& event, nlohmann::json fields = nlohmann::json::object());
 
-    // Where lines go: a file (--trace), and every line is kept for tests to read.
+    // Where lines go: a file (--trace), and every line is kept for tests to read unless
+    // `keepLines` is off (the app turns it off: a long run must not grow without end).
     bool openFile(const std::string& path);
+    bool keepLines = true;
     const std::vector<nlohmann::json>& lines() const { return lines_; }
     // Called with every line as it is written (the app's --verbose account).
     std::function<void(const nlohmann::json&)> onLine;

@@ -158,7 +158,10 @@ void SceneManager::endOfFrame() {
     }
     if (!async_) return;
     AsyncSceneLoad& op = *async_;
-    if (!op.staged_ && !op.failed_) stage(op);
+    if (!op.staged_ && !op.failed_) {
+        if (pinned_ && *pinned_ < 0.9f) op.progress_ = *pinned_;
+        else stage(op);
+    }
     if (op.staged_ && op.allowSceneActivation) {
         auto keep = async_;
         async_.reset();

@@ -59,6 +59,10 @@ public:
     // A template's copy, activated at once; nullptr (and error lines) when it is broken.
     SceneObject* instantiate(const std::string& templateFile, Transform* parent = nullptr);
 
+    // Tests: background loads stay unbuilt and report `progress` until it is pinned at 0.9
+    // or more (or released with nullopt); a real load here is built in one frame.
+    void pinBackgroundProgressForTests(std::optional<float> progress) { pinned_ = progress; }
+
     const std::string& currentName() const { return currentName_; }
     int currentBuildIndex() const { return currentIndex_; }
 
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<SceneLoader> loader_;
     std::optional<Pending> pending_;
     std::shared_ptr<AsyncSceneLoad> async_;
+    std::optional<float> pinned_;
     std::string currentName_;
     int currentIndex_ = -1;
     int hook_ = 0;
