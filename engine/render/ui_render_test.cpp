@@ -1,0 +1,221 @@
+// Canvases drawn off-screen: alpha and group opacity, the fill methods, sorting order,
+// sprites and raw-image textures, text, and the UI scaled to a picture of another size
+// while taps still land on what is drawn.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/log/log.h"
+#include "engine/render/render_test_fixture.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_layout.h"
+
+namespace engine {
+namespace {
+
+using testing::Rgb;
+using Scene = testing::RenderScene;
+
+const glm::vec4 kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1};
+const Rgb kBlack{0, 0, 0};
+
+TEST(UiRender, ElementAlphaTimesGroupOpacityDecidesWhatShows) {
+    struct Case {
+        float alpha, group;
+        int red;   // expected red channel at the element, +-2
+    };
+    const Case cases[] = {{1, 1, 255}, {0, 1, 0}, {1, 0, 0}, {0.5f, 1, 128}, {1, 0.5f, 128}, {0.5f, 0.5f, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "alpha " << c.alpha << ", group " << c.group);
+        Scene s;
+        SceneObject& root = s.canvas("Canvas");
+        SceneObject& panel = s.element(root, "Panel", {0, 0}, {64, 48});
+        panel.AddComponent<CanvasGroup>()->alpha = c.group;
+        s.image(panel, "Red", {16, 16}, {16, 16}, {1, 0, 0, c.alpha});
+        const RenderStats stats = s.render();
+        const Rgb px = s.atPoint({24, 24});
+        EXPECT_NEAR(px.r, c.red, 2) << px;
+        EXPECT_EQ(px.g, 0);
+        EXPECT_EQ(stats.uiElements, c.red > 0 ? 1 : 0) << "an invisible element counts as not drawn";
+    }
+}
+
+TEST(UiRender, FillCoversItsShareAlongItsMethod) {
+    struct Case {
+        const char* name;
+        FillMethod method;
+        float amount;
+        std::vector<glm::vec2> covered, bare;   // points in the 32x32 element's own space
+    };
+    const Case cases[] = {
+        {"horizontal half", FillMethod::horizontal, 0.5f, {{4, 16}, {14, 4}, {14, 28}}, {{18, 16}, {28, 4}}},
+        {"vertical quarter", FillMethod::vertical, 0.25f, {{4, 4}, {28, 6}}, {{4, 10}, {16, 16}, {28, 28}}},
+        {"radial quarter", FillMethod::radial, 0.25f, {{20, 28}, {28, 20}}, {{12, 28}, {28, 12}, {4, 4}}},
+        {"radial three quarters", FillMethod::radial, 0.75f, {{20, 28}, {28, 4}, {4, 4}, {4, 14}}, {{4, 20}, {12, 28}}},
+        {"nothing", FillMethod::horizontal, 0, {}, {{4, 4}, {16, 16}, {28, 28}}},
+        {"over full is full", FillMethod::radial, 3, {{4, 4}, {16, 16}, {28, 28}, {4, 28}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        Image& im = s.image(s.canvas("Canvas"), "Bar", {16, 8}, {32, 32}, kRed);
+        im.fillMethod = c.method;
+        im.fillAmount = c.amount;
+        s.render();
+        for (glm::vec2 p : c.covered) EXPECT_EQ(s.atPoint(p + glm::vec2(16, 8)), (Rgb{255, 0, 0})) << p.x << "," << p.y;
+        for (glm::vec2 p : c.bare) EXPECT_EQ(s.atPoint(p + glm::vec2(16, 8)), kBlack) << p.x << "," << p.y;
+    }
+}
+
+TEST(UiRender, HigherSortingOrderDrawsOnTopWhateverTheHierarchy) {
+    for (bool highFirst : {true, false}) {
+        SCOPED_TRACE(highFirst ? "high canvas first" : "high canvas last");
+        Scene s;
+        const auto add = [&](const char* name, std::int16_t order, glm::vec4 color) {
+            s.image(s.canvas(name, order), "Image", {8, 8}, {32, 32}, color);
+        };
+        if (highFirst) add("High", 5, kBlue);
+        add("Low", -3, kRed);
+        if (!highFirst) add("High", 5, kBlue);
+        s.render();
+        EXPECT_EQ(s.atPoint({20, 20}), (Rgb{0, 0, 255}));
+    }
+}
+
+TEST(UiRender, LaterSiblingDrawsOverEarlierOneAndDisabledCanvasDrawsNothing) {
+    Scene s;
+    SceneObject& root = s.canvas("Canvas");
+    s.image(root, "Back", {8, 8}, {32, 32}, kRed);
+    s.image(root, "Front", {8, 8}, {32, 32}, kGreen);
+    s.render();
+    EXPECT_EQ(s.atPoint({20, 20}), (Rgb{0, 255, 0}));
+    root.GetComponent<Canvas>()->setEnabled(false);
+    s.render();
+    EXPECT_EQ(s.atPoint({20, 20}), kBlack);
+}
+
+TEST(UiRender, ElementWithBrokenNumbersIsSkippedAndTheRestDraws) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (glm::vec2 size : {glm::vec2(nan, 10), glm::vec2(inf, inf), glm::vec2(1e30f, 1e30f), glm::vec2(3e8f, 3e8f), glm::vec2(-2e9f, 5e7f)}) {
+        SCOPED_TRACE(::testing::Message() << size.x << " x " << size.y);
+        Scene s;
+        SceneObject& root = s.canvas("Canvas");
+        s.image(root, "Good", {0, 0}, {8, 8}, kRed);
+        s.image(root, "Broken", {16, 16}, size, kGreen);
+        s.render();
+        EXPECT_EQ(s.atPoint({2, 2}), (Rgb{255, 0, 0}));
+        EXPECT_EQ(s.atPoint({40, 30}), kBlack);
+    }
+}
+
+// An n x n picture in quadrants: red, green on the top; blue, white below.
+std::shared_ptr<Texture> quadrants(int n = 4) {
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = n;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const bool right = x >= n / 2, bottom = y >= n / 2;
+            const std::uint8_t r = !right ? (bottom ? 0 : 255) : (bottom ? 255 : 0);
+            const std::uint8_t g = right ? 255 : (bottom ? 0 : 0);
+            const std::uint8_t b = bottom ? 255 : 0;
+            t->pixels.insert(t->pixels.end(), {r, g, b, 255});
+        }
+    return t;
+}
+
+TEST(UiRender, RawImageStretchesItsTextureTintedByItsColour) {
+    for (int n : {2, 4, 64}) {   // tiny pictures too: SDL's own sampling gets those wrong
+        SCOPED_TRACE(::testing::Message() << n << "x" << n);
+        Scene s;
+        RawImage* raw = s.element(s.canvas("Canvas"), "Raw", {0, 0}, {64, 48}).AddComponent<RawImage>();
+        raw->texture = TextureAsset(quadrants(n));
+        s.render();
+        EXPECT_EQ(s.atPoint({8, 40}), (Rgb{255, 0, 0}));
+        EXPECT_EQ(s.atPoint({56, 40}), (Rgb{0, 255, 0}));
+        EXPECT_EQ(s.atPoint({8, 8}), (Rgb{0, 0, 255}));
+        EXPECT_EQ(s.atPoint({56, 8}), (Rgb{255, 255, 255}));
+        raw->color = {0, 1, 1, 1};
+        s.render();
+        EXPECT_EQ(s.atPoint({8, 40}), kBlack) << "red picture under a cyan tint";
+        EXPECT_EQ(s.atPoint({56, 8}), (Rgb{0, 255, 255}));
+    }
+}
+
+TEST(UiRender, SpriteShowsOnlyItsRegionAndKeepsItsShapeWhenAsked) {
+    Scene s;
+    Image& im = s.image(s.canvas("Canvas"), "Icon", {0, 0}, {64, 48}, {1, 1, 1, 1});
+    // The picture's right column: green over white.
+    im.sprite = Sprite::Create(quadrants(), {2, 0, 2, 4});
+    s.render();
+    EXPECT_EQ(s.atPoint({8, 40}), (Rgb{0, 255, 0}));
+    EXPECT_EQ(s.atPoint({56, 8}), (Rgb{255, 255, 255}));
+    im.preserveAspect = true;   // a 1:2 region in a 64x48 box: 24 wide, centred
+    s.render();
+    EXPECT_EQ(s.atPoint({4, 24}), kBlack);
+    EXPECT_EQ(s.atPoint({60, 24}), kBlack);
+    EXPECT_EQ(s.atPoint({32, 40}), (Rgb{0, 255, 0}));
+}
+
+int litPixels(const Scene& s, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += s.at(x, y) == kBlack ? 0 : 1;
+    return n;
+}
+
+TEST(UiRender, TextIsDrawnInsideItsBox) {
+    Scene s(128, 64, {128, 64});
+    Text* t = s.element(s.canvas("Canvas"), "Label", {32, 16}, {64, 32}).AddComponent<Text>();
+    t->text = "Hi";
+    t->fontSize = 20;
+    t->color = {1, 1, 1, 1};
+    const RenderStats stats = s.render();
+    EXPECT_EQ(stats.uiElements, 1);
+    EXPECT_GT(litPixels(s, 32, 16, 96, 48), 20);
+    EXPECT_EQ(litPixels(s, 0, 0, 128, 12), 0) << "nothing far above the box";
+    t->color.w = 0;
+    s.render();
+    EXPECT_EQ(litPixels(s, 0, 0, 128, 64), 0);
+}
+
+TEST(UiRender, MissingFontSkipsTextWithOneErrorLine) {
+    LogCapture log;
+    Scene s;
+    s.world.service<Settings>().values["fontPath"] = "/nonexistent/font.ttf";
+    SceneObject& root = s.canvas("Canvas");
+    s.image(root, "Back", {0, 0}, {8, 8}, kRed);
+    Text* t = s.element(root, "Label", {0, 0}, {64, 48}).AddComponent<Text>();
+    t->text = "Hello";
+    t->color = {1, 1, 1, 1};
+    s.render();
+    s.render();
+    EXPECT_EQ(s.atPoint({2, 2}), (Rgb{255, 0, 0})) << "the rest still draws";
+    EXPECT_EQ(litPixels(s, 8, 0, 64, 48), 0);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("/nonexistent/font.ttf"), std::string::npos);
+}
+
+TEST(UiRender, UiIsScaledToThePictureAndTapsHitWhatIsDrawn) {
+    Scene s(128, 96, {64, 48});   // the picture is twice the screen
+    SceneObject& root = s.canvas("Canvas");
+    s.image(root, "Left", {0, 0}, {16, 48}, kRed);
+    Image& right = s.image(root, "Right", {48, 24}, {16, 24}, kBlue);
+    s.render();
+    EXPECT_EQ(s.at(127, 0), (Rgb{0, 0, 255})) << "top-right corner";
+    EXPECT_EQ(s.at(96, 47), (Rgb{0, 0, 255}));
+    EXPECT_EQ(s.at(96, 49), kBlack);
+    EXPECT_EQ(s.at(94, 10), kBlack);
+    EXPECT_EQ(s.at(31, 95), (Rgb{255, 0, 0}));
+    EXPECT_EQ(s.at(33, 95), kBlack);
+    const ScreenMapping mapping{{64, 48}, {128, 96}};
+    UiLayout& layout = s.world.service<UiLayout>();
+    for (glm::ivec2 px : {glm::ivec2(100, 10), glm::ivec2(126, 40)}) {
+        ASSERT_EQ(s.at(px.x, px.y), (Rgb{0, 0, 255}));
+        const UiNode* hit = layout.hitTest(mapping.toScreen(glm::vec2(px) + 0.5f));
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->object, &right.gameObject());
+    }
+}
+
+}  // namespace
+}  // namespace engine
