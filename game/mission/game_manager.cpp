@@ -6,6 +6,7 @@
 #include "engine/device/device.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/log/trace.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
@@ -81,12 +82,17 @@ void GameManager::btn_moreFun() {
     if (auto* ads = ads::MorvaSdk::Instance()) world().service<engine::Device>().OpenURL(ads->MoreFunURL());
 }
 
+// Statements and counts also go to the trace, so a headless run can tell its story.
 void GameManager::Percentage(int no, int total) {
     total_objective_text->text = std::to_string(total);
     objective_text->text = std::to_string(no);
+    world().service<engine::Trace>().write("counter", {{"done", no}, {"needed", total}});
 }
 
-void GameManager::SetStatement(std::string statement) { txtMission->text = std::move(statement); }
+void GameManager::SetStatement(std::string statement) {
+    world().service<engine::Trace>().write("statement", {{"text", statement}});
+    txtMission->text = std::move(statement);
+}
 
 void GameManager::ShowMissionStatement() {
     engine::tween::kill(*pnMission);

@@ -1,0 +1,24 @@
+// game/shell/register_types.cpp
+#include "game/shell/register_types.h"
+
+#include "game/shell/dont_destroy_on_load.h"
+#include "game/shell/level_selection.h"
+#include "game/shell/load_level_button.h"
+#include "game/shell/loading_scene.h"
+#include "game/shell/main_menu_ui.h"
+#include "game/shell/splash_scene.h"
+#include "game/shell/stay_awake.h"
+
+namespace game {
+
+void registerShellTypes() {
+    engine::typeOf<SplashScene>();
+    engine::typeOf<MainMenuUI>();
+    engine::typeOf<DontDestroyOnLoad>();
+    engine::typeOf<StayAwake>();
+    engine::typeOf<LevelSelection>();
+    engine::typeOf<LoadingScene>();
+    engine::typeOf<loadLevelbutton>();
+}
+
+}  // namespace game
