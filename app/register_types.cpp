@@ -14,8 +14,10 @@
 #include "game/actions/register_types.h"
 #include "game/mission/package_hooks.h"
 #include "game/mission/register_types.h"
+#include "game/shell/register_types.h"
 #include "game/vehicles/register_types.h"
 #include "game/vehicles/vehicle_hooks.h"
+#include "tools/register_types.h"
 
 namespace shipyard {
 
@@ -29,12 +31,14 @@ void registerAllTypes() {
     engine::registerPhysicsTypes();
     engine::registerPackagesTypes();
     ads::registerAdsTypes();
+    game::registerShellTypes();
     game::registerMissionTypes();
     game::wirePackageHooks();
     game::registerActionsTypes();
     game::wireActionHooks();
     game::registerVehiclesTypes();
     game::wireVehicleHooks();
+    tools::registerToolsTypes();
 }
 
 }  // namespace shipyard

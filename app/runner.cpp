@@ -2,12 +2,14 @@
 #include "app/runner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "engine/core/component.h"
 #include "engine/log/log.h"
 #include "engine/log/trace.h"
 #include "engine/reflect/type_registry.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/world_dump.h"
 
 namespace shipyard {
@@ -21,7 +23,11 @@ bool Runner::step() {
         ended_ = true;
         return false;
     }
-    world_.frame(1.0 / options_.fps);
+    if (hooks_.frame) {
+        if (!hooks_.frame()) ended_ = true;
+    } else {
+        world_.frame(1.0 / options_.fps);
+    }
     if (hooks_.quitRequested && hooks_.quitRequested()) ended_ = true;
     return !ended_;
 }
@@ -43,13 +49,38 @@ bool Runner::execute(const ScriptCommand& c, const std::string& file) {
     using K = ScriptCommand::Kind;
     std::string error;
     auto fail = [&](const std::string& why) {
-        engine::log().error("script " + file + ":" + std::to_string(c.line) + ": " + why);
+        std::string where = "script " + file + ":" + std::to_string(c.line) + ": ";
+        if (c.optional) {
+            engine::log().info(where + "tried and went on: " + why);
+            return true;
+        }
+        engine::log().error(where + why);
         return false;
     };
     switch (c.kind) {
         case K::Wait: {
+            if (options_.wallClock) {
+                const double until = world_.unscaledTime() + c.number;
+                while (world_.unscaledTime() + 1e-9 < until && step()) {
+                }
+                return true;
+            }
             long frames = std::lround(std::ceil(c.number * options_.fps - 1e-6));
             for (long i = 0; i < frames && step(); ++i) {
+            }
+            return true;
+        }
+        case K::WaitScene: {
+            auto& scenes = world_.service<engine::SceneManager>();
+            double limit = world_.unscaledTime() + c.number;
+            while (scenes.currentName() != c.path) {
+                if (world_.unscaledTime() + 1e-9 >= limit) {
+                    char seconds[32];
+                    std::snprintf(seconds, sizeof seconds, "%g", c.number);
+                    return fail("wait-scene: \"" + c.path + "\" not loaded within " + seconds + " s (now in \"" +
+                                scenes.currentName() + "\")");
+                }
+                if (!step()) return true;
             }
             return true;
         }

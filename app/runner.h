@@ -1,6 +1,7 @@
 // app/runner.h
-// The headless runner: advances the world by a fixed frame time and plays a script between
-// frames. Every run is deterministic: the same scene, script and seed give the same result.
+// The runner: advances the world frame by frame and plays a script between frames. Headless,
+// every frame is a fixed time step, so the same scene, script and seed give the same result;
+// in a window the frames come from the window loop on the wall clock.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,7 @@ struct RunOptions {
     double fps = 60;
     double maxSeconds = 0;   // 0: no limit beyond the script
     std::string dumpFile;    // written at the end
+    bool wallClock = false;  // frames take real time: `wait` counts unscaled time, not frames
 };
 
 // What the script's input and picture commands reach; set by the modules that provide them.
@@ -25,6 +27,9 @@ struct RunnerHooks {
     std::function<bool(const std::string& name, const std::string& action, std::string& error)> key;
     std::function<void(int button, const std::string& action)> pointer;
     std::function<bool(const std::string& file, std::string& error)> snapshot;
+    // Runs one frame of the world; false once the run must end (the window was closed).
+    // Unset: one fixed step of 1/fps.
+    std::function<bool()> frame;
     std::function<bool()> quitRequested;     // the game asked to quit
     std::function<nlohmann::json()> prefs;   // for dumps
 };

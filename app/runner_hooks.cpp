@@ -3,7 +3,9 @@
 
 #include "engine/device/device.h"
 #include "engine/input/input.h"
+#include "engine/render/frame_renderer.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/screen.h"
 
 namespace shipyard {
 
@@ -39,6 +41,11 @@ RunnerHooks engineHooks(engine::World& world) {
         if (action == "down") input.pointerDown(button);
         else if (action == "up") input.pointerUp(button);
         else input.pointerPress(button);
+    };
+    // Headless, a snapshot is the frame a window would show, drawn off-screen at the screen size.
+    h.snapshot = [&world](const std::string& file, std::string& error) {
+        const glm::vec2 size = world.service<engine::Screen>().size();
+        return engine::renderToPng(world, static_cast<int>(size.x), static_cast<int>(size.y), file, error);
     };
     h.quitRequested = [&world] {
         auto* device = world.findService<engine::Device>();

@@ -1,5 +1,6 @@
 // app/runner_hooks.h
-// The script's input commands fed to the engine's input layer and UI event system.
+// The script's input commands fed to the engine's input layer and UI event system, the same
+// layers the device backend feeds in a window; snapshots drawn off-screen.
 #pragma once
 
 #include "app/runner.h"

@@ -56,12 +56,20 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
         std::string rest;
         auto w = words(raw, rest);
         if (w.empty()) continue;
+        bool optional = w[0] == "try" && w.size() > 1;
+        if (optional) {
+            // Parse what follows `try` as a line of its own, so `rest` counts from its words.
+            raw = raw.substr(raw.find("try") + 3);
+            rest.clear();
+            w = words(raw, rest);
+        }
         auto fail = [&](const std::string& why) {
             error = "script " + file + ":" + std::to_string(lineNo) + ": " + why;
             return false;
         };
         ScriptCommand c{};
         c.line = lineNo;
+        c.optional = optional;
         const std::string& cmd = w[0];
         std::size_t argc = w.size() - 1;
         auto need = [&](std::size_t n, const char* usage) { return argc == n ? true : fail(std::string("usage: ") + usage); };
@@ -69,6 +77,13 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
             if (!need(1, "wait SECONDS")) return false;
             if (!number(w[1], c.number) || c.number < 0) return fail("wait needs a number of seconds >= 0, got \"" + w[1] + "\"");
             c.kind = ScriptCommand::Kind::Wait;
+        } else if (cmd == "wait-scene") {
+            if (argc != 1 && argc != 2) return fail("usage: wait-scene NAME [SECONDS]");
+            c.kind = ScriptCommand::Kind::WaitScene;
+            c.path = w[1];
+            c.number = 30;
+            if (argc == 2 && (!number(w[2], c.number) || c.number <= 0))
+                return fail("wait-scene needs a limit in seconds > 0, got \"" + w[2] + "\"");
         } else if (cmd == "frames") {
             if (!need(1, "frames N")) return false;
             if (!number(w[1], c.number) || c.number < 0 || c.number != std::floor(c.number))
@@ -112,7 +127,7 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
             if (!rest.empty()) {
                 try {
                     c.arg = nlohmann::json::parse(rest);
-                } catch (const nlohmann::json::parse_error&) {
+                } catch (const nlohmann::json::exception&) {   // out_of_range too: a number like 1e999
                     return fail("call's argument is not JSON: " + rest);
                 }
                 if (!(c.arg->is_number() || c.arg->is_string() || c.arg->is_boolean()))
@@ -129,6 +144,7 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
             c.path = w[1];
         } else if (cmd == "quit") {
             if (!need(0, "quit")) return false;
+            if (optional) return fail("quit cannot fail, so it takes no try");
             c.kind = ScriptCommand::Kind::Quit;
         } else {
             return fail("unknown command \"" + cmd + "\"");

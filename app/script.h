@@ -12,15 +12,16 @@
 namespace shipyard {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Click, Tap, Axis, Key, Pointer, Call, Place, Dump, Snapshot, Quit };
+    enum class Kind { Wait, WaitScene, Frames, Click, Tap, Axis, Key, Pointer, Call, Place, Dump, Snapshot, Quit };
     Kind kind;
     int line = 0;
-    double number = 0;          // wait seconds, frames, axis value, pointer index, tap x
+    double number = 0;          // wait seconds, wait-scene limit, frames, axis value, pointer index, tap x
     double y = 0, z = 0;        // tap y; place y, z (number holds x)
-    std::string path;           // click, call, place target; dump/snapshot file; key/axis name
+    std::string path;           // click, call, place target; dump/snapshot file; key/axis name; scene
     std::string type, op;       // call TYPE.OP
     std::string action;         // down | up | press
     std::optional<nlohmann::json> arg;   // call's argument
+    bool optional = false;      // `try CMD`: a failure is logged and the script goes on
 };
 
 struct Script {

@@ -31,6 +31,28 @@ TEST(Script, ParsesEveryCommandAndSkipsComments) {
     EXPECT_FLOAT_EQ(static_cast<float>(s.commands[9].z), 3);
 }
 
+TEST(Script, TryAndWaitSceneKeepTheirCommandsWhole) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::parse("try click /Canvas/Consent/Continue\n"
+                              "try call /GM GameManager.Say \"try this\"\n"
+                              "wait-scene MainMenu\nwait-scene Gameplay 12.5\n",
+                              "t", s, error))
+        << error;
+    ASSERT_EQ(s.commands.size(), 4u);
+    using K = ScriptCommand::Kind;
+    EXPECT_EQ(s.commands[0].kind, K::Click);
+    EXPECT_TRUE(s.commands[0].optional);
+    EXPECT_EQ(s.commands[0].path, "/Canvas/Consent/Continue");
+    EXPECT_EQ(s.commands[1].op, "Say");
+    EXPECT_EQ(*s.commands[1].arg, "try this");
+    EXPECT_EQ(s.commands[2].kind, K::WaitScene);
+    EXPECT_FALSE(s.commands[2].optional);
+    EXPECT_EQ(s.commands[2].path, "MainMenu");
+    EXPECT_DOUBLE_EQ(s.commands[2].number, 30);
+    EXPECT_DOUBLE_EQ(s.commands[3].number, 12.5);
+}
+
 TEST(Script, BadLineNamesFileAndLine) {
     struct Case {
         const char* text;
@@ -45,9 +67,14 @@ TEST(Script, BadLineNamesFileAndLine) {
         {"pointer 3 down\n", "script t:1: pointer needs button 0 or 1"},
         {"call /A NoDot\n", "script t:1: call needs TYPE.OP"},
         {"call /A T.Op {oops\n", "script t:1: call's argument is not JSON"},
+        {"call /A T.Op 1e999\n", "script t:1: call's argument is not JSON: 1e999"},
         {"call /A T.Op [1]\n", "script t:1: call's argument must be a number"},
         {"place /A 1 2\n", "script t:1: usage: place PATH X Y Z"},
         {"quit now\n", "script t:1: usage: quit"},
+        {"try quit\n", "script t:1: quit cannot fail"},
+        {"try jump\n", "script t:1: unknown command \"jump\""},
+        {"wait-scene\n", "script t:1: usage: wait-scene NAME [SECONDS]"},
+        {"wait-scene Menu 0\n", "script t:1: wait-scene needs a limit in seconds > 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

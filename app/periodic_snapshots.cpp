@@ -1,0 +1,50 @@
+// app/periodic_snapshots.cpp
+#include "app/periodic_snapshots.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/log/log.h"
+
+namespace shipyard {
+
+PeriodicSnapshots::PeriodicSnapshots(engine::World& world, double everySeconds, std::string dir, int width, int height)
+    : world_(world), every_(everySeconds), dir_(std::move(dir)), width_(width), height_(height) {}
+
+PeriodicSnapshots::~PeriodicSnapshots() = default;
+
+bool PeriodicSnapshots::prepare(std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    if (ec || !std::filesystem::is_directory(dir_)) {
+        error = "--snapshot-every: cannot make the folder " + dir_ + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    return true;
+}
+
+void PeriodicSnapshots::afterFrame() {
+    if (failed_) return;
+    const double now = world_.unscaledTime();
+    if (!started_) {
+        started_ = true;
+        next_ = now;
+    }
+    // A small tolerance: sums of frame times fall a hair short of a multiple of the interval.
+    if (now + 1e-9 < next_) return;
+    while (next_ <= now + 1e-9) next_ += every_;
+    if (!target_) target_ = std::make_unique<engine::OffscreenTarget>(width_, height_);
+    char name[48];
+    std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(world_.frameCount()));
+    const std::string file = (std::filesystem::path(dir_) / name).string();
+    target_->render(world_);
+    std::string error;
+    if (!target_->savePng(file, error)) {
+        engine::log().error("--snapshot-every: " + error + "; no more pictures this run");
+        failed_ = true;
+        return;
+    }
+    ++written_;
+}
+
+}  // namespace shipyard

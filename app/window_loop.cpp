@@ -1,0 +1,127 @@
+// app/window_loop.cpp
+#include "app/window_loop.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include <SDL.h>
+#include <stb/stb_image_write.h>
+
+#include "engine/audio/audio_system.h"
+
+namespace shipyard {
+
+bool WindowLoop::displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+
+std::unique_ptr<WindowLoop> WindowLoop::open(engine::World& world, int width, int height, double maxFps,
+                                             std::string& why) {
+    if (!displayNamed()) {
+        why = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("SDL cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<WindowLoop> loop(new WindowLoop(world, width, height, maxFps));
+    loop->window_ = SDL_CreateWindow("Shipyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!loop->window_) {
+        why = std::string("SDL cannot create a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    loop->renderer_ = SDL_CreateRenderer(loop->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!loop->renderer_) loop->renderer_ = SDL_CreateRenderer(loop->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!loop->renderer_) {
+        why = std::string("SDL cannot draw into the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // SDL scales the drawing to the window and maps mouse and touch coordinates back to
+    // this size, so the input backend sees screen-sized coordinates.
+    SDL_RenderSetLogicalSize(loop->renderer_, width, height);
+    loop->input_.setViewSize({static_cast<float>(width), static_cast<float>(height)});
+    loop->frameRenderer_ = std::make_unique<engine::FrameRenderer>(world);
+    loop->audio_ = std::make_unique<engine::SdlAudioOutput>();
+    world.service<engine::AudioSystem>().setOutput(loop->audio_.get());
+    loop->lastCounter_ = SDL_GetPerformanceCounter();
+    return loop;
+}
+
+WindowLoop::WindowLoop(engine::World& world, int width, int height, double maxFps)
+    : world_(world), width_(width), height_(height), minFrameSeconds_(maxFps > 0 ? 1.0 / maxFps : 0), input_(world) {}
+
+WindowLoop::~WindowLoop() {
+    if (auto* audio = world_.findService<engine::AudioSystem>(); audio && audio->output() == audio_.get())
+        audio->setOutput(nullptr);
+    audio_.reset();
+    frameRenderer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowLoop::frame() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            closed_ = true;
+        else
+            input_.handle(e);
+    }
+    if (closed_) return false;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    world_.frame(static_cast<double>(now - lastCounter_) / frequency);
+    lastCounter_ = now;
+    draw();
+    SDL_RenderPresent(renderer_);
+    // Without vsync (a software renderer, a virtual display) frames would spin as fast as the
+    // CPU allows; hold them to the frame rate asked for.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    if (spent < minFrameSeconds_) SDL_Delay(static_cast<Uint32>((minFrameSeconds_ - spent) * 1000));
+    return true;
+}
+
+void WindowLoop::draw() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    frameRenderer_->draw(renderer_, width_, height_);
+}
+
+bool WindowLoop::snapshot(const std::string& file, std::string& error) {
+    draw();
+    // The picture sits in the renderer's viewport, in window pixels (scaled, letterboxed).
+    SDL_Rect viewport;
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const int w = std::min(outW, static_cast<int>(std::lround(viewport.w * sx)));
+    const int h = std::min(outH, static_cast<int>(std::lround(viewport.h * sy)));
+    if (w <= 0 || h <= 0) {
+        error = "snapshot: the window has no area to read";
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
+        error = std::string("snapshot: cannot read the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RenderPresent(renderer_);
+    if (!stbi_write_png(file.c_str(), w, h, 4, pixels.data(), w * 4)) {
+        error = "snapshot: cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace shipyard
