@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Plays the demo script from build index 0 twice on one preferences file: the consent gate,
+the splash, the menu, level 1 through the loading scene, Next to level 2, back to the menu.
+Checks the scene order and timing, the stored progress and agreement, and the objects kept
+across loads."""
+import json, os, sqlite3, subprocess, sys, tempfile
+
+shipyard = sys.argv[1]
+here = os.path.dirname(os.path.abspath(__file__))
+content = os.path.normpath(os.path.join(here, "..", ".."))
+tmp = tempfile.mkdtemp(prefix="shipyard-shell-")
+prefs = os.path.join(tmp, "prefs.db")
+failures = []
+
+def check(cond, what):
+    if not cond:
+        failures.append(what)
+
+def run(n):
+    out = os.path.join(tmp, f"run{n}")
+    os.makedirs(out)
+    p = subprocess.run([shipyard, "--headless", "--content", content, "--prefs", prefs,
+                        "--script", os.path.join(content, "demo.script"), "--seed", "7",
+                        "--log", os.path.join(out, "log.txt"), "--trace", os.path.join(out, "trace.jsonl"),
+                        "--dump", os.path.join(out, "dump.json")],
+                       capture_output=True, text=True, timeout=300)
+    check(p.returncode == 0, f"run {n}: exits 0 (got {p.returncode}: {p.stderr[-2000:]})")
+    log = open(os.path.join(out, "log.txt")).read().splitlines()
+    trace = [json.loads(l) for l in open(os.path.join(out, "trace.jsonl"))]
+    dump = json.load(open(os.path.join(out, "dump.json")))
+    return log, trace, dump
+
+def stored():
+    db = sqlite3.connect(prefs)
+    values = dict(db.execute("SELECT key, value FROM prefs"))
+    db.close()
+    return values
+
+def loaded(trace):
+    return [(e["name"], e["unscaledTime"]) for e in trace if e["event"] == "scene-loaded"]
+
+def at(scenes, name, nth=0):
+    return [t for s, t in scenes if s == name][nth]
+
+JOURNEY = ["Consent", "Splash", "MainMenu", "LoadingScene", "Gameplay", "LoadingScene", "Gameplay", "MainMenu"]
+
+for n in (1, 2):
+    log, trace, dump = run(n)
+    scenes = loaded(trace)
+    check([s for s, _ in scenes] == JOURNEY, f"run {n}: the scenes in order: {scenes}")
+    if [s for s, _ in scenes] != JOURNEY:
+        continue
+    if n == 1:
+        check(at(scenes, "Splash") > 0.4, f"run 1: the gate waits for the continue button: {scenes}")
+    else:
+        check(at(scenes, "Splash") < 0.1, f"run 2: the stored agreement passes the gate at once: {scenes}")
+    # The splash holds three seconds; the loading scene at least five of filling, one of waiting
+    # and one of fading.
+    splash = at(scenes, "MainMenu") - at(scenes, "Splash")
+    check(abs(splash - 3) < 0.1, f"run {n}: the splash lasts 3 s: {splash:.2f}")
+    for k in (0, 1):
+        loading = at(scenes, "Gameplay", k) - at(scenes, "LoadingScene", k)
+        check(7 - 0.05 <= loading < 8.6, f"run {n}: loading visit {k + 1} lasts 7 s or a little more: {loading:.2f}")
+    check("Level Complete" in log, f"run {n}: level 1 completes")
+    check(log.count("Dont destroy : Music") == 2, f"run {n}: the menu's keeper logs on both visits: {log.count('Dont destroy : Music')}")
+    errors = [l for l in log if "error" in l.lower() or "unknown" in l.lower()]
+    check(not errors, f"run {n}: no error lines: {errors}")
+    # Kept across loads: one copy each of the ad manager, the remote switch, the screen keeper
+    # and the menu's keeper, whatever the scenes brought along.
+    roots = [o["path"] for o in dump["objects"] if o["path"].count("/") == 1]
+    for kept in ("/MorvaSdk", "/MorvaServerAds", "/StayAwake", "/Music"):
+        check(roots.count(kept) == 1, f"run {n}: one {kept} at the end: {roots}")
+    check(dump["scenes"] == ["MainMenu"], f"run {n}: ends in the menu: {dump['scenes']}")
+    statements = [e["text"] for e in trace if e["event"] == "statement"]
+    check(len(statements) >= 2, f"run {n}: the levels' statements are traced: {statements}")
+    sequences = [e["sequence"] for e in trace if e["event"] == "ad-sequence"]
+    check(sequences.count(0) == 2, f"run {n}: each level asks for sequence 0 as it is created: {sequences}")
+    values = stored()
+    check(values.get("PolicyAgreed") == 1, f"run {n}: the agreement is stored: {values}")
+    check(values.get("levelUnlock") == 2 and values.get("level") == 2, f"run {n}: level 2 unlocked and chosen: {values}")
+    check(values.get("rateUs") == 1 + 2 * n, f"run {n}: two menu visits a run counted: {values}")
+
+for f in failures:
+    print("FAIL:", f)
+print(f"{'FAILED' if failures else 'ok'} (runs in {tmp})")
+sys.exit(1 if failures else 0)
