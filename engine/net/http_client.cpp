@@ -146,6 +146,9 @@ void HttpClient::finish(Transfer& t, int curlCode) {
         r.error_ = "response body over the limit of " + std::to_string(r.maxBodyBytes_) + " bytes";
     } else if (code != CURLE_OK) {
         r.error_ = t.errorText[0] ? t.errorText.get() : curl_easy_strerror(code);
+    } else if (!r.headersEnded_) {
+        // curl takes a close inside the headers for the end of an empty reply.
+        r.error_ = "the reply ended inside its headers";
     } else if (r.status_ >= 400) {
         r.error_ = r.statusLine_.empty() ? "HTTP " + std::to_string(r.status_) : r.statusLine_;
     }
@@ -178,6 +181,9 @@ std::size_t HttpClient::onHeader(char* data, std::size_t size, std::size_t count
     if (line.starts_with("HTTP/")) {
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
         r.statusLine_.assign(line.substr(0, 200));
+        r.headersEnded_ = false;
+    } else if (line == "\r\n" || line == "\n") {
+        r.headersEnded_ = true;
     }
     return n;
 }

@@ -19,9 +19,10 @@ namespace engine {
 // - error() is empty on success. Otherwise it says what went wrong: the status line for
 //   a status of 400 or more ("HTTP/1.1 404 Not Found"), curl's own text for transport
 //   failures ("Failed to connect to 127.0.0.1 port 9 ...", "transfer closed with 50
-//   bytes remaining to read", "Maximum (5) redirects followed"), "response body over the
-//   limit of N bytes" for a breached body cap, and "request cancelled: the world closed"
-//   when the world went away first. On failure text() keeps whatever had arrived
+//   bytes remaining to read", "Maximum (5) redirects followed"), "the reply ended inside
+//   its headers" for a connection closed before the blank line that ends them, "response
+//   body over the limit of N bytes" for a breached body cap, and "request cancelled: the
+//   world closed" when the world went away first. On failure text() keeps whatever had arrived
 //   (an error page, a cut-off body); check error() before using it.
 // - The game may drop its shared_ptr at any time; the transfer then finishes unobserved.
 class HttpRequest {
@@ -60,6 +61,7 @@ private:
     long status_ = 0;
     bool done_ = false;
     bool overLimit_ = false;
+    bool headersEnded_ = false;   // the latest response's header block reached its blank line
 };
 
 }  // namespace engine

@@ -23,7 +23,7 @@ bool BuildList::read(const std::filesystem::path& file, BuildList& out, std::str
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {   // out_of_range too: a number like 1e999
         error = file.string() + ": not valid JSON: " + e.what();
         return false;
     }

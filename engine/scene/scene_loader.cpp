@@ -70,7 +70,7 @@ const nlohmann::json* SceneLoader::readFile(const std::string& file, std::string
     try {
         auto doc = nlohmann::json::parse(ss.str());
         return &cache_.emplace(file, std::move(doc)).first->second;
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {   // out_of_range too: a number like 1e999
         error = file + ": not valid JSON: " + e.what();
         return nullptr;
     }

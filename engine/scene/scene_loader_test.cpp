@@ -76,6 +76,7 @@ TEST(SceneLoader, BrokenSceneReportsEveryMistakeWithItsPointerAndBuildsNothing) 
         {R"({"objects": [{"name": "A", "components": [{"type": "Panel", "prefab": "templates/none.json"}]}]})",
          "scenes/B.json: /objects/0/components/0/prefab: template file \"templates/none.json\" not found"},
         {R"({"objects": [{"name": "A",}]})", "scenes/B.json: not valid JSON"},
+        {R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "scenes/B.json: not valid JSON"},
         {R"({"object": []})", "scenes/B.json: /object: unknown key \"object\""},
     };
     for (const Case& c : cases) {

@@ -154,7 +154,7 @@ std::optional<AdServicesConfig> AdServicesConfig::parse(std::string_view text, s
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {   // out_of_range too: a number like 1e999
         error = source + ": not valid JSON: " + e.what();
         return std::nullopt;
     }

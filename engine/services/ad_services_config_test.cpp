@@ -108,7 +108,7 @@ TEST(AdServicesConfig, MistakesAreNamedByTheirPlace) {
 }
 
 TEST(AdServicesConfig, BrokenJsonIsReported) {
-    for (const char* text : {"", "{", "{\"display\": }", "not json", "{\"a\": 1,}"}) {
+    for (const char* text : {"", "{", "{\"display\": }", "not json", "{\"a\": 1,}", "{\"display\": 1e999}"}) {
         std::string error;
         EXPECT_FALSE(AdServicesConfig::parse(text, error).has_value()) << text;
         EXPECT_EQ(error.rfind("services: not valid JSON: ", 0), 0u) << error;

@@ -121,7 +121,7 @@ std::optional<NativeAdContent> readNativeAdContent(const std::string& contentDir
     json doc;
     try {
         doc = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {   // out_of_range too: a number like 1e999
         error = std::string(kNativeAdManifest) + ": not valid JSON: " + e.what();
         return std::nullopt;
     }

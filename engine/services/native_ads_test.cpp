@@ -190,6 +190,7 @@ TEST_F(NativeAdsTest, BrokenManifestFailsTheLoadWithAClearMessage) {
     };
     const std::vector<Case> cases = {
         {"{", "ads/native.json: not valid JSON"},
+        {R"({"appInstall": 1e999})", "ads/native.json: not valid JSON"},
         {"[]", "ads/native.json: expected an object of ad kinds"},
         {R"({"content": {}})", "ads/native.json: no \"appInstall\" ad"},
         {R"({"appInstall": {"pictures": {"icon": "ads/none.png"}}})",
