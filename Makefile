@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup build run test test-sanitize bench clean
+.PHONY: setup build run test test-sanitize bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -26,8 +26,15 @@ test: build
 test-sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSHIPYARD_SANITIZE=ON -DSHIPYARD_BENCH=OFF $(CMAKE_FLAGS)"
 
+# Every suite in bench/, each pinned to one core (BENCH_CPU, default the last), then bench/REPORT.md.
+BENCH_CPU ?= auto
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	python3 scripts/bench_report.py --bench-dir $(BUILD)/bench --out bench/REPORT.md --notes bench/NOTES.md \
+		--cpu $(BENCH_CPU) --command "make bench"
+
+# Fuzzes what the game reads from outside (libFuzzer, clang) in build-fuzz, FUZZ_SECONDS per target (default 30).
+fuzz: setup
+	@bash scripts/fuzz.sh
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
