@@ -56,7 +56,7 @@ std::vector<FeedEntry> readFeed(const std::string& xml) {
     return out;
 }
 
-void BM_FeedReader(benchmark::State& state) {
+void BM_FeedReader_Ours(benchmark::State& state) {
     const std::string& xml = feed();
     std::size_t entries = 0;
     for (auto _ : state) {
@@ -68,7 +68,7 @@ void BM_FeedReader(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(entries);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }
-BENCHMARK(BM_FeedReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeedReader_Ours)->Unit(benchmark::kMillisecond);
 
 // The same selection and texts with pugixml's own number conversion: the peer.
 std::vector<FeedEntry> readFeedPugixmlOnly(const std::string& xml) {
@@ -83,7 +83,7 @@ std::vector<FeedEntry> readFeedPugixmlOnly(const std::string& xml) {
     return out;
 }
 
-void BM_PugixmlAlone(benchmark::State& state) {
+void BM_FeedReader_Peer(benchmark::State& state) {
     const std::string& xml = feed();
     for (auto _ : state) {
         auto games = readFeedPugixmlOnly(xml);
@@ -91,7 +91,7 @@ void BM_PugixmlAlone(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }
-BENCHMARK(BM_PugixmlAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeedReader_Peer)->Unit(benchmark::kMillisecond);
 
 void BM_PugixmlParseOnly(benchmark::State& state) {
     const std::string& xml = feed();
@@ -107,5 +107,5 @@ BENCHMARK(BM_PugixmlParseOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"feed reader / pugixml alone (1 MiB feed)", "BM_FeedReader", "BM_PugixmlAlone"}});
+    return bench::runWithRatios(argc, argv, {{"feed reader / pugixml alone (1 MiB feed)", "BM_FeedReader_Ours", "BM_FeedReader_Peer"}});
 }

@@ -89,7 +89,7 @@ void runPlain(benchmark::State& state, const std::vector<plain::Base*>& items, s
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_PlainVirtualLoop(benchmark::State& state) {
+void BM_FrameLoop_Peer(benchmark::State& state) {
     std::vector<std::unique_ptr<plain::Base>> owned;
     std::vector<plain::Base*> items;
     for (std::int64_t i = 0; i < state.range(0); ++i) {
@@ -100,7 +100,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 }
 
 // Not the target's peer: shows how much of the gap is memory layout rather than the loop.
-void BM_PlainVirtualLoopSpread(benchmark::State& state) {
+void BM_FrameLoopSpread_Plain(benchmark::State& state) {
     std::vector<std::unique_ptr<plain::Base>> owned;
     std::vector<std::unique_ptr<char[]>> objects;
     std::vector<plain::Base*> items;
@@ -112,7 +112,7 @@ void BM_PlainVirtualLoopSpread(benchmark::State& state) {
     runPlain(state, items, g_spreadNs);
 }
 
-void BM_WorldFrame(benchmark::State& state) {
+void BM_FrameLoop_Ours(benchmark::State& state) {
     const std::int64_t n = state.range(0);
     engine::World world;
     engine::SceneObject* root = nullptr;
@@ -135,9 +135,9 @@ void BM_WorldFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(BM_PlainVirtualLoop)->Arg(10'000)->Arg(100'000);
-BENCHMARK(BM_PlainVirtualLoopSpread)->Arg(10'000)->Arg(100'000);
-BENCHMARK(BM_WorldFrame)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_FrameLoop_Peer)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_FrameLoopSpread_Plain)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_FrameLoop_Ours)->Arg(10'000)->Arg(100'000);
 
 }  // namespace
 

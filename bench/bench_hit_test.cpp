@@ -54,7 +54,7 @@ struct Screen1k {
 // A point on a button of the middle panel, so the scan neither ends early nor finds nothing.
 constexpr glm::vec2 kOnButton{640 + 2 + 45 * 3 + 10, 288 + 2 + 20 * 3 + 5};
 
-void BM_TapThroughEventSystem(benchmark::State& state) {
+void BM_Tap_Ours(benchmark::State& state) {
     Screen1k s;
     auto& events = s.world.service<engine::EventSystem>();
     events.tap(kOnButton);
@@ -62,15 +62,15 @@ void BM_TapThroughEventSystem(benchmark::State& state) {
     state.counters["clicks_per_tap"] =
         benchmark::Counter(static_cast<double>(s.clicks) / static_cast<double>(state.iterations() + 1));
 }
-BENCHMARK(BM_TapThroughEventSystem)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Tap_Ours)->Unit(benchmark::kNanosecond);
 
 // The hit test alone (re-checking and laying out included), without the press and release.
-void BM_HitTest(benchmark::State& state) {
+void BM_HitTestOnly(benchmark::State& state) {
     Screen1k s;
     auto& layout = s.world.service<engine::UiLayout>();
     for (auto _ : state) benchmark::DoNotOptimize(layout.hitTest(kOnButton));
 }
-BENCHMARK(BM_HitTest)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_HitTestOnly)->Unit(benchmark::kNanosecond);
 
 // Every tap after an element was switched off and on: the node list is rebuilt each time.
 void BM_TapAfterHierarchyChange(benchmark::State& state) {
@@ -85,7 +85,7 @@ void BM_TapAfterHierarchyChange(benchmark::State& state) {
 BENCHMARK(BM_TapAfterHierarchyChange)->Unit(benchmark::kNanosecond);
 
 // The peer: the same rectangles in draw order, found by scanning from the top down.
-void BM_BaselineReverseScan(benchmark::State& state) {
+void BM_Tap_Peer(benchmark::State& state) {
     Screen1k s;
     auto& layout = s.world.service<engine::UiLayout>();
     std::vector<glm::vec4> rects;
@@ -105,7 +105,7 @@ void BM_BaselineReverseScan(benchmark::State& state) {
         benchmark::DoNotOptimize(hit);
     }
 }
-BENCHMARK(BM_BaselineReverseScan)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Tap_Peer)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

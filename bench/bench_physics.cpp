@@ -73,7 +73,7 @@ protected:
     void OnTriggerExit(engine::Collider&) override { ++contacts; }
 };
 
-void BM_TriggerStep_Engine(benchmark::State& state) {
+void BM_TriggerStep_Ours(benchmark::State& state) {
     const TriggerScene& s = triggerScene();
     engine::World world;
     // Built inactive and switched on once set up, as a scene load does.
@@ -108,7 +108,7 @@ void BM_TriggerStep_Engine(benchmark::State& state) {
     for (auto _ : state) stepOnce();
     state.counters["contacts"] = static_cast<double>(physics.contactCount());
 }
-BENCHMARK(BM_TriggerStep_Engine)->Unit(benchmark::kMillisecond)->Iterations(kTimedSteps);
+BENCHMARK(BM_TriggerStep_Ours)->Unit(benchmark::kMillisecond)->Iterations(kTimedSteps);
 
 btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
@@ -132,7 +132,7 @@ struct BulletWorld {
     }
 };
 
-void BM_TriggerStep_Bullet(benchmark::State& state) {
+void BM_TriggerStep_Peer(benchmark::State& state) {
     const TriggerScene& s = triggerScene();
     constexpr int kSolid = 1, kTrigger = 2;   // only pairs with a trigger are formed
     BulletWorld b;
@@ -170,7 +170,7 @@ void BM_TriggerStep_Bullet(benchmark::State& state) {
     for (auto _ : state) stepOnce();
     state.counters["contacts"] = static_cast<double>(overlaps.size());
 }
-BENCHMARK(BM_TriggerStep_Bullet)->Unit(benchmark::kMillisecond)->Iterations(kTimedSteps);
+BENCHMARK(BM_TriggerStep_Peer)->Unit(benchmark::kMillisecond)->Iterations(kTimedSteps);
 
 constexpr int kLevelBoxes = 1000;
 constexpr int kRays = 100000;
@@ -206,7 +206,7 @@ const RayScene& rayScene() {
     return s;
 }
 
-void BM_Raycast100k_Engine(benchmark::State& state) {
+void BM_Raycast100k_Ours(benchmark::State& state) {
     const RayScene& s = rayScene();
     engine::World world;
     for (std::size_t i = 0; i < s.centers.size(); ++i) {
@@ -227,9 +227,9 @@ void BM_Raycast100k_Engine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(s.origins.size()));
     state.counters["hits"] = static_cast<double>(hits);
 }
-BENCHMARK(BM_Raycast100k_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Raycast100k_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_Raycast100k_Bullet(benchmark::State& state) {
+void BM_Raycast100k_Peer(benchmark::State& state) {
     const RayScene& s = rayScene();
     BulletWorld b;
     for (std::size_t i = 0; i < s.centers.size(); ++i)
@@ -250,13 +250,13 @@ void BM_Raycast100k_Bullet(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<long>(s.origins.size()));
     state.counters["hits"] = static_cast<double>(hits);
 }
-BENCHMARK(BM_Raycast100k_Bullet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Raycast100k_Peer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::runWithRatios(
         argc, argv,
-        {{"trigger step, our layer / Bullet directly", "BM_TriggerStep_Engine", "BM_TriggerStep_Bullet"},
-         {"100k ray casts, our layer / Bullet directly", "BM_Raycast100k_Engine", "BM_Raycast100k_Bullet"}});
+        {{"trigger step, our layer / Bullet directly", "BM_TriggerStep_Ours", "BM_TriggerStep_Peer"},
+         {"100k ray casts, our layer / Bullet directly", "BM_Raycast100k_Ours", "BM_Raycast100k_Peer"}});
 }

@@ -50,7 +50,7 @@ void BM_PrefsSetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsSetInt);
 
-void BM_PrefsFlush8(benchmark::State& state) {
+void BM_PrefsFlush8_Ours(benchmark::State& state) {
     TempDir tmp;
     engine::PrefsStore store(tmp.file());
     int value = 0;
@@ -60,9 +60,9 @@ void BM_PrefsFlush8(benchmark::State& state) {
         if (!store.flush()) state.SkipWithError("flush failed");
     }
 }
-BENCHMARK(BM_PrefsFlush8);
+BENCHMARK(BM_PrefsFlush8_Ours);
 
-void BM_RawSqlite8Upserts(benchmark::State& state) {
+void BM_PrefsFlush8_Peer(benchmark::State& state) {
     TempDir tmp;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
@@ -91,11 +91,11 @@ void BM_RawSqlite8Upserts(benchmark::State& state) {
     sqlite3_finalize(upsert);
     sqlite3_close(db);
 }
-BENCHMARK(BM_RawSqlite8Upserts);
+BENCHMARK(BM_PrefsFlush8_Peer);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::runWithRatios(argc, argv,
-                                {{"flush of 8 keys / raw SQLite 8 upserts", "BM_PrefsFlush8", "BM_RawSqlite8Upserts"}});
+                                {{"flush of 8 keys / raw SQLite 8 upserts", "BM_PrefsFlush8_Ours", "BM_PrefsFlush8_Peer"}});
 }

@@ -124,11 +124,11 @@ void BM_ScheduleFire(benchmark::State& state) {
     measure(state, "schedule", [&] { world.frame(kFrame); });
 }
 
-// No 100k here: closing a world of that many routines or schedules takes tens of seconds
-// (each component's teardown scans every record), which would swamp the run.
-BENCHMARK(BM_FunctionQueue)->Arg(1'000)->Arg(10'000)->Arg(100'000);
-BENCHMARK(BM_RoutineResume)->Arg(1'000)->Arg(10'000)->Arg(100'000);
-BENCHMARK(BM_ScheduleFire)->Arg(1'000)->Arg(10'000)->Arg(100'000);
+// The queue is the peer of both, so it runs under each one's name, right before it.
+BENCHMARK(BM_FunctionQueue)->Name("BM_RoutineResume_Peer")->Arg(1'000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_RoutineResume)->Name("BM_RoutineResume_Ours")->Arg(1'000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_FunctionQueue)->Name("BM_ScheduleFire_Peer")->Arg(1'000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_ScheduleFire)->Name("BM_ScheduleFire_Ours")->Arg(1'000)->Arg(10'000)->Arg(100'000);
 
 }  // namespace
 

@@ -39,7 +39,7 @@ const std::string& sceneText() {
     return text;
 }
 
-void BM_ParseOnly(benchmark::State& state) {
+void BM_SceneLoad_Peer(benchmark::State& state) {
     const std::string& text = sceneText();
     std::size_t peak = 0;
     for (auto _ : state) {
@@ -51,9 +51,9 @@ void BM_ParseOnly(benchmark::State& state) {
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoad_Peer)->Unit(benchmark::kMillisecond);
 
-void BM_LoadScene(benchmark::State& state) {
+void BM_SceneLoad_Ours(benchmark::State& state) {
     engine::registerCoreTypes();
     const std::string& text = sceneText();
     std::size_t peak = 0;
@@ -73,7 +73,7 @@ void BM_LoadScene(benchmark::State& state) {
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoad_Ours)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,7 +15,7 @@
 namespace bench {
 
 struct Ratio {
-    std::string label, ours, peer;   // peer and ours are benchmark function names
+    std::string label, ours, peer;   // benchmark names with their arguments: "BM_TweenFloat_Ours/10000"
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -25,7 +25,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            const std::string& name = run.run_name.function_name;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
             if (run.run_type == Run::RT_Iteration && !median_.count(name)) realTime_[name] = run.GetAdjustedRealTime();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 realTime_[name] = run.GetAdjustedRealTime();

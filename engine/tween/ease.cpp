@@ -59,7 +59,7 @@ float ease(Ease e, float x) {
         case Ease::OutSine: return std::sin(x * kPi / 2);
         case Ease::InOutSine: return -(std::cos(kPi * x) - 1) / 2;
         case Ease::InQuad: return x * x;
-        case Ease::OutQuad: return -x * (x - 2);
+        case Ease::OutQuad: return easeOutQuad(x);
         case Ease::InOutQuad: return inOut(x, [](float v) { return inPow(v, 2); });
         case Ease::InCubic: return inPow(x, 3);
         case Ease::OutCubic: return outPow(x, 3);

@@ -27,6 +27,9 @@ inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 // The curve at x; x is clamped into 0..1 first.
 float ease(Ease e, float x);
 
+// The default curve on x in 0..1; inline, as the tween pass calls it for most tweens.
+inline float easeOutQuad(float x) { return -x * (x - 2); }
+
 // "OutQuad": the enumerator's name, for messages and test names.
 std::string_view easeName(Ease e);
 

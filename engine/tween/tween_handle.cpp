@@ -38,7 +38,7 @@ TweenHandle& TweenHandle::onComplete(std::function<void()> f) {
 bool TweenHandle::isAlive() const { return owner_ && owner_->live(slot_, serial_); }
 
 void TweenHandle::kill() {
-    if (auto* r = owner_ ? owner_->live(slot_, serial_) : nullptr) r->dead = true;
+    if (auto* r = owner_ ? owner_->live(slot_, serial_) : nullptr) owner_->end(*r);
 }
 
 }  // namespace engine

@@ -30,6 +30,9 @@ glm::vec3 shortestTurn(glm::vec3 from, glm::vec3 to) {
     return d;
 }
 
+// The default curve inline, the rest through the table of curves.
+float easeAt(Ease e, float x) { return e == Ease::OutQuad ? easeOutQuad(std::clamp(x, 0.0f, 1.0f)) : ease(e, x); }
+
 // kill() matches tweens by the scene object that their target is or belongs to.
 Handle ownerHandle(Object& target) {
     SceneObject* o = detail::ownerOf(&target);
@@ -79,7 +82,7 @@ TweenHandle Tweens::add(Object& target, TweenChannel channel, glm::vec3 to, floa
 void Tweens::kill(Object& target) {
     const Handle owner = ownerHandle(target);
     for (std::uint32_t slot : active_)
-        if (records_[slot].owner == owner) records_[slot].dead = true;
+        if (records_[slot].owner == owner) end(records_[slot]);
 }
 
 bool Tweens::isTweening(Object& target) const {
@@ -106,17 +109,28 @@ void Tweens::update(double deltaTime, double unscaledDeltaTime) {
     // Callbacks may add tweens (appended, and updated in this same pass) or kill some.
     for (std::size_t i = 0; i < active_.size(); ++i) {
         const std::uint32_t slot = active_[i];
-        const Record& r = records_[slot];
+        Record& r = records_[slot];
         if (r.dead) continue;
         const double dt = r.createdFrame == frame ? 0.0 : (r.unscaled ? unscaledDeltaTime : deltaTime);
         bool keep = false;
         try {
+            // Most tweens on most frames are in the middle of a play: no start, wrap or end to
+            // handle, so they skip the full step (the same arithmetic, in the same order).
+            Object* target = nullptr;
+            if (r.started && r.duration > 0 && r.elapsed + dt + kSlack < r.duration &&
+                (target = Object::resolve(r.target))) {
+                r.elapsed += dt;
+                apply(r, *target, callbacks_[slot], easeAt(r.ease, static_cast<float>(r.elapsed / r.duration)));
+                continue;
+            }
             keep = step(slot, dt);
         } catch (...) {
             report(slot, "tween update", std::current_exception());
         }
-        if (!keep) records_[slot].dead = true;
+        if (!keep) end(records_[slot]);
     }
+    if (!sweep_) return;
+    sweep_ = false;
     std::size_t j = 0;
     for (std::uint32_t slot : active_) {
         if (records_[slot].dead) release(slot);
@@ -153,11 +167,11 @@ bool Tweens::step(std::uint32_t slot, double dt) {
     }
     if (last) {
         apply(*r, *target, callbacks_[slot], 1.0f);
-        r->dead = true;
+        end(*r);
         if (callbacks_[slot].onComplete) invoke(slot, callbacks_[slot].onComplete, "tween onComplete");
         return false;
     }
-    apply(*r, *target, callbacks_[slot], ease(r->ease, static_cast<float>(r->elapsed / r->duration)));
+    apply(*r, *target, callbacks_[slot], easeAt(r->ease, static_cast<float>(r->elapsed / r->duration)));
     return true;
 }
 
@@ -186,28 +200,30 @@ void Tweens::begin(Record& r, Object& target, const Callbacks& cb) {
 }
 
 void Tweens::apply(const Record& r, Object& target, const Callbacks& cb, float fraction) {
-    // mix() gives exactly `from` at 0 and exactly `to` at 1.
-    const glm::vec3 v = glm::mix(r.from, r.to, fraction);
+    // mix() gives exactly `from` at 0 and exactly `to` at 1. Only the components a channel
+    // uses are mixed: one for a single axis or a float.
+    auto all = [&] { return glm::mix(r.from, r.to, fraction); };
+    auto one = [&] { return glm::mix(r.from.x, r.to.x, fraction); };
     auto setAxis = [&](glm::vec3 (Transform::*get)() const, void (Transform::*set)(glm::vec3), int axis) {
         Transform& t = asTransform(target);
         glm::vec3 p = (t.*get)();
-        p[axis] = v.x;
+        p[axis] = one();
         (t.*set)(p);
     };
     switch (r.channel) {
-        case TweenChannel::Position: asTransform(target).setPosition(v); break;
+        case TweenChannel::Position: asTransform(target).setPosition(all()); break;
         case TweenChannel::PositionX: setAxis(&Transform::position, &Transform::setPosition, 0); break;
         case TweenChannel::PositionY: setAxis(&Transform::position, &Transform::setPosition, 1); break;
         case TweenChannel::PositionZ: setAxis(&Transform::position, &Transform::setPosition, 2); break;
-        case TweenChannel::LocalPosition: asTransform(target).setLocalPosition(v); break;
+        case TweenChannel::LocalPosition: asTransform(target).setLocalPosition(all()); break;
         case TweenChannel::LocalPositionX: setAxis(&Transform::localPosition, &Transform::setLocalPosition, 0); break;
         case TweenChannel::LocalPositionY: setAxis(&Transform::localPosition, &Transform::setLocalPosition, 1); break;
         case TweenChannel::LocalPositionZ: setAxis(&Transform::localPosition, &Transform::setLocalPosition, 2); break;
-        case TweenChannel::Rotation: asTransform(target).setEulerAngles(v); break;
-        case TweenChannel::LocalRotation: asTransform(target).setLocalEulerAngles(v); break;
-        case TweenChannel::LocalScale: asTransform(target).setLocalScale(v); break;
-        case TweenChannel::Float: cb.accessors.setFloat(v.x); break;
-        case TweenChannel::Vec2: cb.accessors.setVec2({v.x, v.y}); break;
+        case TweenChannel::Rotation: asTransform(target).setEulerAngles(all()); break;
+        case TweenChannel::LocalRotation: asTransform(target).setLocalEulerAngles(all()); break;
+        case TweenChannel::LocalScale: asTransform(target).setLocalScale(all()); break;
+        case TweenChannel::Float: cb.accessors.setFloat(one()); break;
+        case TweenChannel::Vec2: cb.accessors.setVec2(glm::mix(glm::vec2(r.from), glm::vec2(r.to), fraction)); break;
     }
 }
 

@@ -94,6 +94,11 @@ private:
     };
 
     Record* live(std::uint32_t slot, std::uint32_t serial);
+    // Marks a tween over; its slot goes back to the pool at the end of the next pass.
+    void end(Record& r) {
+        r.dead = true;
+        sweep_ = true;
+    }
     // Advances one tween; false when it is over and its slot can go back to the pool.
     bool step(std::uint32_t slot, double dt);
     void begin(Record& r, Object& target, const Callbacks& cb);
@@ -110,6 +115,7 @@ private:
     std::vector<std::uint32_t> active_;   // slots in creation order
     std::vector<std::uint32_t> free_;
     std::uint32_t nextSerial_ = 1;
+    bool sweep_ = false;   // some tween ended since the last pass compacted active_
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 #include "engine/tween/tween.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -257,6 +259,50 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedAndOtherTweensGoOn) {
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find("tween onComplete of /Box: boom"), std::string::npos) << log.errors()[0];
     EXPECT_FLOAT_EQ(x(), 4);
+}
+
+TEST_F(TweenTest, ThrowingSetterIsLoggedOnceAndEndsItsTween) {
+    LogCapture log;
+    int sets = 0;
+    tween::value(box, 1, 1, [] { return 0.0f; }, [&](float) {
+        if (++sets == 10) throw std::runtime_error("bad value");
+    });
+    tween::moveLocalX(box, 4, 1);
+    run(1);
+    EXPECT_EQ(sets, 10);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("tween update of /Box: bad value"), std::string::npos) << log.errors()[0];
+    EXPECT_FLOAT_EQ(x(), 4);
+}
+
+// However a tween ends, its slot and everything its callbacks hold are let go by the end of
+// the next tween pass, not kept until some later tween happens to end.
+TEST_F(TweenTest, EndedTweensLetGoOfTheirCallbacksByTheNextPass) {
+    struct Case {
+        const char* name;
+        std::function<void(TweenHandle&)> end;
+    };
+    const Case cases[] = {
+        {"completed", [this](TweenHandle&) { run(1); }},
+        {"killed by its handle", [](TweenHandle& h) { h.kill(); }},
+        {"killed by its target", [this](TweenHandle&) { tween::kill(box); }},
+        {"killed by another tween's callback",
+         [this](TweenHandle& h) {
+             tween::moveLocalX(world.CreateObject("Other"), 1, 0.2f).onComplete([&h] { h.kill(); });
+             run(0.2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto held = std::make_shared<int>(0);
+        TweenHandle h = tween::value(box, 1, 0.5f, [] { return 0.0f; }, [held](float) {}).onComplete([held] {});
+        run(0.1);
+        ASSERT_GT(held.use_count(), 1);
+        c.end(h);
+        world.frame(kFrame);
+        EXPECT_EQ(held.use_count(), 1);
+        EXPECT_FALSE(h.isAlive());
+    }
 }
 
 TEST_F(TweenTest, TransformTweenOnANonTransformIsRefused) {

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Checks scripts/bench_report.py on small hand-made benchmark outputs: which figure of a
+repeated case it takes, how our cases find their peers, how targets are judged, and a whole
+report written from fake bench binaries."""
+import importlib.util
+import json
+import os
+import stat
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+_SCRIPT = Path(__file__).resolve().parent.parent / "scripts" / "bench_report.py"
+_spec = importlib.util.spec_from_file_location("bench_report", _SCRIPT)
+br = importlib.util.module_from_spec(_spec)
+sys.modules["bench_report"] = br
+_spec.loader.exec_module(br)
+
+
+def run(name, real, unit="us", rep=None, **counters):
+    b = {"name": name, "run_name": name, "run_type": "iteration", "real_time": real, "cpu_time": real,
+         "time_unit": unit, "iterations": 10, **counters}
+    if rep is not None:
+        b["repetition_index"] = rep
+    return b
+
+
+def aggregate(name, kind, real, unit="us", **counters):
+    return {"name": f"{name}_{kind}", "run_name": name, "run_type": "aggregate", "aggregate_name": kind,
+            "real_time": real, "cpu_time": real, "time_unit": unit, **counters}
+
+
+class ParseResults(unittest.TestCase):
+    def test_repeated_case_takes_the_median_and_the_worst_allocation_count(self):
+        doc = {"benchmarks": [
+            run("BM_TweenFloat_Ours/10000", 50, rep=0, allocs_per_frame=0),
+            run("BM_TweenFloat_Ours/10000", 90, rep=1, allocs_per_frame=2),
+            run("BM_TweenFloat_Ours/10000", 60, rep=2, allocs_per_frame=0),
+            aggregate("BM_TweenFloat_Ours/10000", "mean", 66.7),
+            aggregate("BM_TweenFloat_Ours/10000", "median", 60),
+            aggregate("BM_TweenFloat_Ours/10000", "cv", 0.3),
+        ]}
+        r = br.parse_results(doc)["BM_TweenFloat_Ours/10000"]
+        self.assertEqual(r.real_ns, 60_000)
+        self.assertEqual(r.max_allocs_per_frame, 2)
+        self.assertAlmostEqual(r.cv, 0.3)
+
+    def test_single_runs_are_taken_in_their_own_time_unit_and_failures_left_out(self):
+        doc = {"benchmarks": [
+            run("BM_SceneLoad_Ours", 26.5, unit="ms"),
+            run("BM_SceneLoad_Peer", 20, unit="ms"),
+            {**run("BM_Broken", 1), "error_occurred": True, "error_message": "boom"},
+        ]}
+        results = br.parse_results(doc)
+        self.assertEqual(results["BM_SceneLoad_Ours"].real_ns, 26.5e6)
+        self.assertNotIn("BM_Broken", results)
+
+    def test_option_suffixes_are_not_part_of_the_case(self):
+        cases = [
+            ("BM_TriggerStep_Ours/iterations:50", "BM_TriggerStep_Ours"),
+            ("BM_TweenFloat_Peer/10000/min_time:0.300/repeats:3", "BM_TweenFloat_Peer/10000"),
+            ("BM_RoutineResume_Ours/1000/real_time", "BM_RoutineResume_Ours/1000"),
+            ("BM_Tap_Ours", "BM_Tap_Ours"),
+        ]
+        for given, expected in cases:
+            with self.subTest(given):
+                self.assertEqual(br.case_name(given), expected)
+
+
+class PairResults(unittest.TestCase):
+    def test_ours_pairs_with_the_peer_of_the_same_arguments_and_the_rest_stands_alone(self):
+        results = br.parse_results({"benchmarks": [
+            run("BM_FrameLoop_Peer/10000", 10), run("BM_FrameLoop_Peer/100000", 100),
+            run("BM_FrameLoop_Ours/10000", 15), run("BM_FrameLoop_Ours/100000", 250),
+            run("BM_FrameLoopSpread_Plain/10000", 12), run("BM_HitTestOnly", 5),
+            run("BM_Lonely_Ours", 3),
+        ]})
+        pairs, others = br.pair_results(results)
+        self.assertEqual([(p.case, p.ratio) for p in pairs], [("BM_FrameLoop/10000", 1.5), ("BM_FrameLoop/100000", 2.5)])
+        self.assertEqual(sorted(r.name for r in others), ["BM_FrameLoopSpread_Plain/10000", "BM_HitTestOnly", "BM_Lonely_Ours"])
+
+
+class Targets(unittest.TestCase):
+    def judge(self, judge, *runs):
+        results = br.parse_results({"benchmarks": list(runs)})
+        pairs, _ = br.pair_results(results)
+        return [(v.target, v.met) for v in judge(results, pairs)]
+
+    def test_ratio_bounds_are_exclusive_or_inclusive_as_stated(self):
+        strict = br._ratio_targets("BM_SceneLoad", "scene load", 2.0, inclusive=False)
+        loose = br._ratio_targets("BM_TweenFloat", "float tweens", 1.0, inclusive=True)
+        cases = [
+            ("twice the parse misses 'under 2x'", strict, 40, 20, False),
+            ("just under twice meets it", strict, 39.9, 20, True),
+            ("as fast as tweeny meets 'no slower'", loose, 20, 20, True),
+            ("1% slower misses it", loose, 20.2, 20, False),
+        ]
+        for name, judge, ours, peer, met in cases:
+            with self.subTest(name):
+                prefix = "BM_SceneLoad" if judge is strict else "BM_TweenFloat"
+                verdicts = self.judge(judge, run(f"{prefix}_Ours", ours), run(f"{prefix}_Peer", peer))
+                self.assertEqual([m for _, m in verdicts], [met])
+
+    def test_an_allocation_in_any_repetition_misses_the_zero_allocation_target(self):
+        judge = br._ratio_targets("BM_FrameLoop", "frame loop", 2.0, inclusive=False, allocs=True)
+        verdicts = self.judge(judge, run("BM_FrameLoop_Ours/10000", 11, rep=0, allocs_per_frame=0),
+                              run("BM_FrameLoop_Ours/10000", 12, rep=1, allocs_per_frame=0.5),
+                              run("BM_FrameLoop_Peer/10000", 10))
+        self.assertEqual(verdicts, [("frame loop at 10000: ours/peer < 2", True),
+                                    ("frame loop at 10000: 0 allocations per frame", False)])
+
+    def test_a_missing_case_has_no_figure_rather_than_a_pass(self):
+        judge = br._ratio_targets("BM_TriggerStep", "trigger step", 1.25, inclusive=False)
+        self.assertEqual([m for _, m in self.judge(judge, run("BM_TriggerStep_Ours", 1))], [None])
+        self.assertEqual([m for _, m in self.judge(br._tap_target, run("BM_Tap_Peer", 1))], [None])
+
+    def test_tap_and_frame_rate_are_absolute_targets(self):
+        cases = [
+            ("tap at 9.9 us", br._tap_target, [run("BM_Tap_Ours", 9.9)], [True]),
+            ("tap at 10 us", br._tap_target, [run("BM_Tap_Ours", 10)], [False]),
+            ("a frame in 16 ms is 62 fps", br._render_target, [run("BM_RenderFrame", 16, unit="ms")], [True]),
+            ("the case's own fps counter wins", br._render_target, [run("BM_RenderFrame", 10, unit="ms", fps=45)], [False]),
+            ("every level is judged, a bare clear is not", br._render_target,
+             [run("BM_RenderGameplay/1/real_time", 10, unit="ms"), run("BM_RenderGameplay/6/real_time", 20, unit="ms"),
+              run("BM_ClearAndPresentOnly/real_time", 1, unit="ms")], [True, False]),
+            ("nothing ran", br._render_target, [], [None]),
+        ]
+        for name, judge, runs, met in cases:
+            with self.subTest(name):
+                self.assertEqual([m for _, m in self.judge(judge, *runs)], met)
+
+
+class WholeReport(unittest.TestCase):
+    def test_report_from_fake_binaries_shows_figures_misses_failures_and_missing_binaries(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            bench = Path(tmp) / "bench"
+            bench.mkdir()
+            doc = {"benchmarks": [run("BM_TweenFloat_Ours/10000", 12, allocs_per_frame=0),
+                                  run("BM_TweenFloat_Peer/10000", 10)]}
+            self.fake(bench / "bench_tween", doc)
+            (bench / "bench_feed").write_text("#!/bin/sh\nexit 3\n")
+            (bench / "bench_feed").chmod(0o755)
+            out = Path(tmp) / "REPORT.md"
+            notes = Path(tmp) / "NOTES.md"
+            notes.write_text("A profile lives here.\n")
+            status = br.main(["--bench-dir", str(bench), "--out", str(out), "--notes", str(notes), "--cpu", "none",
+                              "--command", "make bench", "--repetitions", "1"])
+            report = out.read_text()
+        self.assertEqual(status, 1)   # the feed binary failed
+        self.assertIn("Generated by `make bench`", report)
+        self.assertIn(f"{os.cpu_count()} cores (nproc)", report)
+        self.assertIn("| BM_TweenFloat/10000 | 12 us | 10 us | 1.20x |", report)
+        self.assertIn("| bench_tween | float tweens at 10000: ours/peer <= 1 | 1.20x (12 us vs 10 us) | **NOT MET** |", report)
+        self.assertIn("The run failed: exited with status 3", report)
+        self.assertIn("| bench_render | a frame of the busiest level at 1280x720: >= 60 fps | not built | no figure |", report)
+        self.assertIn("A profile lives here.", report)
+
+    @staticmethod
+    def fake(path: Path, doc: dict):
+        """A bench binary that writes `doc` where --benchmark_out says."""
+        path.write_text("#!/usr/bin/env python3\nimport sys\n"
+                        "out = [a.split('=', 1)[1] for a in sys.argv if a.startswith('--benchmark_out=')][0]\n"
+                        f"open(out, 'w').write({json.dumps(json.dumps(doc))})\n")
+        path.chmod(path.stat().st_mode | stat.S_IXUSR)
+
+
+if __name__ == "__main__":
+    unittest.main()
