@@ -14,8 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/runner.h"
-#include "app/script.h"
+#include "app/call_operation.h"
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -396,23 +395,11 @@ void edit(const EditArgs& a, std::ostream& err) {
                         (components.empty() ? "none" : components) + ")"};
 
     std::vector<CopyRecord> copies = recordCopies(world);
-    // The script's `call` finds the overload for the argument and runs it.
-    ScriptCommand call;
-    call.kind = ScriptCommand::Kind::Call;
-    call.line = 1;
-    call.path = a.path;
-    call.type = component->typeName();
-    call.op = a.op;
-    call.arg = a.arg;
-    Script script;
-    script.commands.push_back(call);
-    Runner runner(world, RunOptions{}, RunnerHooks{});
-    runner.run(&script, "edit");
-    if (const engine::LogLine* e = log.firstError()) {
-        std::string line = e->text;
-        if (const std::string prefix = "script edit:1: "; line.starts_with(prefix)) line.erase(0, prefix.size());
-        throw EditError{line + "; " + a.file + " is unchanged"};
-    }
+    std::string error;
+    if (!callOperation(world, a.path, component->typeName(), a.op, a.arg, error))
+        throw EditError{error.substr(error.starts_with("call: ") ? 6 : 0) + "; " + a.file + " is unchanged"};
+    // An operation that threw has been logged by the world.
+    if (const engine::LogLine* e = log.firstError()) throw EditError{e->text + "; " + a.file + " is unchanged"};
     for (const CopyRecord& c : copies) {
         auto* root = static_cast<engine::SceneObject*>(engine::Object::resolve(c.root));
         if (root && copyInterior(*root, true) != c.interior)

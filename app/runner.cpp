@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/core/component.h"
+#include "app/call_operation.h"
 #include "engine/log/log.h"
 #include "engine/log/trace.h"
-#include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world_dump.h"
 
@@ -128,45 +127,7 @@ bool Runner::execute(const ScriptCommand& c, const std::string& file) {
 }
 
 bool Runner::callOp(const ScriptCommand& c, std::string& error) {
-    engine::SceneObject* o = world_.Find(c.path);
-    if (!o) {
-        error = "call: no object at \"" + c.path + "\"";
-        return false;
-    }
-    engine::Component* comp = o->GetComponent(c.type);
-    if (!comp) {
-        error = "call: " + c.path + " has no " + c.type + " component";
-        return false;
-    }
-    const engine::TypeInfo& type = comp->type();
-    engine::Arg arg;
-    const engine::OpInfo* op = nullptr;
-    if (!c.arg) {
-        op = type.op(c.op, engine::ArgKind::None);
-    } else if (c.arg->is_boolean()) {
-        arg = engine::Arg::of(c.arg->get<bool>());
-        op = type.op(c.op, engine::ArgKind::Bool);
-    } else if (c.arg->is_number()) {
-        if (c.arg->is_number_integer() && (op = type.op(c.op, engine::ArgKind::Int))) arg = engine::Arg::of(c.arg->get<int>());
-        else if ((op = type.op(c.op, engine::ArgKind::Float))) arg = engine::Arg::of(c.arg->get<float>());
-    } else if (c.arg->is_string()) {
-        if ((op = type.op(c.op, engine::ArgKind::String))) {
-            arg = engine::Arg::of(c.arg->get<std::string>());
-        } else if ((op = type.op(c.op, engine::ArgKind::Object))) {
-            engine::SceneObject* target = world_.Find(c.arg->get<std::string>());
-            if (!target) {
-                error = "call: no object at \"" + c.arg->get<std::string>() + "\"";
-                return false;
-            }
-            arg = engine::Arg::ofObject(target->handle());
-        }
-    }
-    if (!op) {
-        error = "call: " + c.type + " has no operation " + c.op + (c.arg ? " taking " + c.arg->dump() : " without arguments");
-        return false;
-    }
-    engine::World::guarded(comp, c.op, [&] { op->call(comp, arg); });
-    return true;
+    return callOperation(world_, c.path, c.type, c.op, c.arg, error);
 }
 
 bool Runner::writeDump(const std::string& file, std::string& error) const {
