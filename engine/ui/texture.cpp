@@ -37,6 +37,21 @@ bool jpegHasEnd(std::span<const std::uint8_t> b) {
     return false;
 }
 
+// stb grows its buffer to a chunk's stated length before it sees the data is not there, so
+// a few hundred bytes claiming a 1.5 GiB chunk would cost that much memory. Every chunk
+// must fit in the bytes we have, up to the end chunk.
+bool pngChunksFit(std::span<const std::uint8_t> b) {
+    std::size_t at = sizeof kPngSignature;
+    while (b.size() - at >= 12) {
+        const std::size_t length = (std::size_t{b[at]} << 24) | (std::size_t{b[at + 1]} << 16) |
+                                   (std::size_t{b[at + 2]} << 8) | std::size_t{b[at + 3]};
+        if (length > b.size() - at - 12) return false;
+        if (std::memcmp(&b[at + 4], "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, std::string& error) {
@@ -48,6 +63,10 @@ std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, st
     }
     if (bytes.size() > kMaxBytes) {
         error = "picture of " + std::to_string(bytes.size()) + " bytes is over the limit of " + std::to_string(kMaxBytes);
+        return nullptr;
+    }
+    if (png && !pngChunksFit(bytes)) {
+        error = "PNG picture cut short or corrupt (a chunk runs past the end)";
         return nullptr;
     }
     if (jpeg && !jpegHasEnd(bytes)) {

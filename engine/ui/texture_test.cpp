@@ -41,6 +41,10 @@ TEST(Texture, BadPicturesAreRefusedWithAReason) {
     std::vector<std::uint8_t> garbage(100, 0x5a);
     auto flipped = png;
     flipped[40] ^= 0xff;   // the last letter of "IDAT": an unknown critical chunk
+    // A chunk after the header that claims 1.5 GiB it does not have (found by fuzzing: the
+    // decoder used to reserve the memory first).
+    auto claimsTooMuch = cut(png, 33);
+    claimsTooMuch.insert(claimsTooMuch.end(), {0x60, 0x00, 0x00, 0x00, 'I', 'D', 'A', 'T', 1, 2, 3, 4});
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -55,6 +59,7 @@ TEST(Texture, BadPicturesAreRefusedWithAReason) {
         {"PNG cut in its pixels", cut(png, png.size() / 2), "PNG picture"},
         {"PNG without its end chunk", cut(png, png.size() - 12), "PNG picture"},
         {"PNG with a damaged chunk", flipped, "PNG picture"},
+        {"PNG chunk longer than the picture", claimsTooMuch, "PNG picture cut short or corrupt (a chunk runs past the end)"},
         {"JPEG cut in half", cut(jpeg, jpeg.size() / 2), "JPEG picture cut short (no end marker)"},
         {"JPEG cut in its header", cut(jpeg, 30), "JPEG picture cut short (no end marker)"},
         {"JPEG missing its last byte", cut(jpeg, jpeg.size() - 1), "JPEG picture cut short (no end marker)"},
