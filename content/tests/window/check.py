@@ -89,6 +89,11 @@ def window():
     s = script(tmp, f"wait 1\nclick /Canvas/Consent/Continue\nwait 1\nsnapshot {shot}\nquit\n")
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env["SDL_AUDIODRIVER"] = "dummy"   # no sound card under Xvfb; the device path still runs
+    # Under the sanitizer build: the display libraries SDL loads (D-Bus, the X11 GL driver,
+    # unloaded again before exit) keep small allocations for the life of the process, which
+    # LeakSanitizer reports without a frame of ours. Our own code's leaks are checked by every
+    # other test, the same game headless among them.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
     p = run([xvfb, "-a", "-s", "-screen 0 1280x720x24", shipyard, "--content", content,
              "--prefs", os.path.join(tmp, "prefs.db"), "--script", s, "--log", os.path.join(tmp, "log.txt"),
              "--dump", os.path.join(tmp, "dump.json"), "--trace", os.path.join(tmp, "trace.jsonl")], env=env, timeout=120)
