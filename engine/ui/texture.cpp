@@ -66,7 +66,7 @@ std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, st
         return nullptr;
     }
     if (png && !pngChunksFit(bytes)) {
-        error = "PNG picture cut short or corrupt (a chunk runs past the end)";
+        error = "corrupt or cut-short PNG picture (a chunk runs past the end)";
         return nullptr;
     }
     if (jpeg && !jpegHasEnd(bytes)) {

@@ -59,7 +59,7 @@ TEST(Texture, BadPicturesAreRefusedWithAReason) {
         {"PNG cut in its pixels", cut(png, png.size() / 2), "PNG picture"},
         {"PNG without its end chunk", cut(png, png.size() - 12), "PNG picture"},
         {"PNG with a damaged chunk", flipped, "PNG picture"},
-        {"PNG chunk longer than the picture", claimsTooMuch, "PNG picture cut short or corrupt (a chunk runs past the end)"},
+        {"PNG chunk longer than the picture", claimsTooMuch, "corrupt or cut-short PNG picture (a chunk runs past the end)"},
         {"JPEG cut in half", cut(jpeg, jpeg.size() / 2), "JPEG picture cut short (no end marker)"},
         {"JPEG cut in its header", cut(jpeg, 30), "JPEG picture cut short (no end marker)"},
         {"JPEG missing its last byte", cut(jpeg, jpeg.size() - 1), "JPEG picture cut short (no end marker)"},
