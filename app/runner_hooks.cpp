@@ -1,6 +1,8 @@
 // app/runner_hooks.cpp
 #include "app/runner_hooks.h"
 
+#include "app/window_loop.h"
+
 #include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/render/frame_renderer.h"
@@ -20,7 +22,10 @@ RunnerHooks engineHooks(engine::World& world) {
         return world.service<engine::EventSystem>().click(*o, error);
     };
     h.tap = [&world](double x, double y) {
-        world.service<engine::EventSystem>().tap({static_cast<float>(x), static_cast<float>(y)});
+        const glm::vec2 point(static_cast<float>(x), static_cast<float>(y));
+        // A finger on the screen meets a full-screen ad first, as on a phone.
+        if (pressFullScreenAd(world, point) != AdPress::None) return;
+        world.service<engine::EventSystem>().tap(point);
     };
     h.axis = [&world](const std::string& name, double value) {
         world.service<engine::Input>().setAxis(name, static_cast<float>(value));

@@ -1,8 +1,19 @@
 // The runner driven by a frame source other than the fixed step, as the window drives it:
-// waits counted in unscaled time, and the run ending when the frames stop.
+// waits counted in unscaled time, and the run ending when the frames stop. Then the window's
+// event routing, fed synthetic SDL events (no display needed): a full-screen ad takes the
+// presses on it, its close box closes it, and the game gets its input back afterwards.
 #include "app/runner.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "app/window_loop.h"
+#include "engine/input/input.h"
+#include "engine/render/ad_overlay_layout.h"
+#include "engine/services/display_ads.h"
+#include "engine/services/interstitial_ad.h"
+#include "engine/services/video_ads.h"
+#include "engine/ui/ui_test_fixture.h"
 
 namespace shipyard {
 namespace {
@@ -74,6 +85,218 @@ TEST(Runner, StoppedFramesEndTheRunAndTheScript) {
     Runner idle(world, options, hooks);
     EXPECT_EQ(idle.run(nullptr, ""), 0);
     EXPECT_EQ(frames, 3);
+}
+
+constexpr double kFrame = 1.0 / 60;
+
+SDL_Event mouseButton(bool down, float x, float y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = static_cast<Sint32>(x);
+    e.button.y = static_cast<Sint32>(y);
+    e.button.which = which;
+    return e;
+}
+
+SDL_Event mouseMotion(float x, float y, int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Sint32>(x);
+    e.motion.y = static_cast<Sint32>(y);
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    return e;
+}
+
+// Touch positions are fractions of the view, y down, as SDL gives them.
+SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id = 3) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / 1280;
+    e.tfinger.y = y / 720;
+    return e;
+}
+
+// A 1280x720 game with a button in the middle and one under the ad's close box, an
+// interstitial ready to show, and the window's routing fed in view pixels (y down).
+class WindowAdRouting : public engine::testing::UiFixture {
+protected:
+    WindowAdRouting() {
+        engine::DisplayAdsConfig c;
+        c.interstitial.loadSeconds = 0;
+        c.showSeconds = 2;
+        ads().configure(c);
+        engine::VideoAdsConfig v;
+        v.readySeconds = 0;
+        v.showSeconds = 2;
+        video().configure(v);
+        const engine::ScreenRect box = engine::adCloseRect({1280, 720});
+        const glm::vec2 centre = (box.min + box.max) * 0.5f;
+        closeBox = {centre.x, 720 - centre.y};
+        SceneObject& ui = canvas("Canvas");
+        button(ui, "Middle", middleClicks);
+        button(ui, "Corner", cornerClicks, centre - glm::vec2(640, 360), {80, 80});
+        ad = ads().createInterstitial("inter");
+        ad->onAdClosed.AddListener([this] { ++closed; });
+        ad->onAdLeavingApplication.AddListener([this] { ++left; });
+        ad->loadAd();
+        frame();
+    }
+    using SceneObject = engine::SceneObject;
+
+    engine::DisplayAds& ads() { return world.service<engine::DisplayAds>(); }
+    engine::VideoAds& video() { return world.service<engine::VideoAds>(); }
+    void send(std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& e : events) routing.handle(e);
+    }
+    void frame() { world.frame(kFrame); }
+    void showAd() {
+        ad->show();
+        frame();
+        ASSERT_NE(ads().overlay(), nullptr);
+    }
+
+    WindowEvents routing{world};
+    engine::Input& input = world.service<engine::Input>();
+    std::shared_ptr<engine::InterstitialAd> ad;
+    glm::vec2 closeBox{0};
+    const glm::vec2 middle{640, 360};
+    int middleClicks = 0, cornerClicks = 0, closed = 0, left = 0;
+};
+
+TEST_F(WindowAdRouting, PressOnTheAdIsTheAdsAndNeverTheGames) {
+    struct Case {
+        const char* what;
+        std::function<std::vector<SDL_Event>(glm::vec2 closeBox, glm::vec2 middle)> press;
+        int closed, left;
+    };
+    const Case cases[] = {
+        {"left button on the close box",
+         [](glm::vec2 c, glm::vec2) { return std::vector{mouseButton(true, c.x, c.y), mouseButton(false, c.x, c.y)}; }, 1, 0},
+        {"left button elsewhere",
+         [](glm::vec2, glm::vec2 m) { return std::vector{mouseButton(true, m.x, m.y), mouseButton(false, m.x, m.y)}; }, 0, 1},
+        {"touch on the close box",
+         [](glm::vec2 c, glm::vec2) { return std::vector{finger(SDL_FINGERDOWN, c.x, c.y), finger(SDL_FINGERUP, c.x, c.y)}; }, 1, 0},
+        // SDL copies a touch as a mouse press too: one tap, one click on the ad.
+        {"touch elsewhere with its mouse copy",
+         [](glm::vec2, glm::vec2 m) {
+             return std::vector{finger(SDL_FINGERDOWN, m.x, m.y), mouseButton(true, m.x, m.y, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+                                finger(SDL_FINGERUP, m.x, m.y), mouseButton(false, m.x, m.y, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)};
+         }, 0, 1},
+        {"right button", [](glm::vec2, glm::vec2 m) { return std::vector{mouseButton(true, m.x, m.y, SDL_BUTTON_RIGHT)}; }, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        closed = left = middleClicks = cornerClicks = 0;
+        showAd();
+        for (const SDL_Event& e : k.press(closeBox, middle)) routing.handle(e);
+        frame();
+        EXPECT_EQ(closed, k.closed);
+        EXPECT_EQ(left, k.left);
+        EXPECT_EQ(middleClicks + cornerClicks, 0) << "the game's buttons lie under the ad";
+        EXPECT_FALSE(input.GetMouseButton(0));
+        EXPECT_FALSE(input.GetMouseButton(1));
+        EXPECT_EQ(ads().overlay() == nullptr, k.closed == 1);
+        send({mouseButton(false, middle.x, middle.y, SDL_BUTTON_RIGHT)});
+        for (int i = 0; i < 130 && ads().overlay(); ++i) frame();   // the ads not closed end on time
+        ASSERT_EQ(ads().overlay(), nullptr);
+        ad->loadAd();
+        frame();
+    }
+}
+
+TEST_F(WindowAdRouting, GameHasItsInputBackOnceTheAdIsClosed) {
+    showAd();
+    // Pressed on the close box: the ad closes; the release, after it has gone, finds nothing held.
+    send({mouseButton(true, closeBox.x, closeBox.y), finger(SDL_FINGERDOWN, middle.x, middle.y)});
+    frame();
+    ASSERT_EQ(ads().overlay(), nullptr);
+    send({mouseButton(false, closeBox.x, closeBox.y), finger(SDL_FINGERUP, middle.x, middle.y)});
+    frame();
+    EXPECT_EQ(cornerClicks + middleClicks, 0);
+    EXPECT_FALSE(input.GetMouseButton(0));
+
+    send({mouseButton(true, middle.x, middle.y), mouseButton(false, middle.x, middle.y),
+          finger(SDL_FINGERDOWN, closeBox.x, closeBox.y), finger(SDL_FINGERUP, closeBox.x, closeBox.y)});
+    EXPECT_EQ(middleClicks, 1);
+    EXPECT_EQ(cornerClicks, 1);
+    send({mouseButton(true, 100, 100)});   // beside every button: the game's pointer
+    frame();
+    EXPECT_TRUE(input.GetMouseButton(0));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(left, 0);
+}
+
+TEST_F(WindowAdRouting, DragAcrossTheAdTurnsNoCamera) {
+    send({mouseMotion(700, 400, 60, 40)});
+    frame();
+    EXPECT_NE(input.GetAxis("Mouse X"), 0) << "without an ad the mouse looks around";
+    showAd();
+    send({mouseButton(true, 100, 100), mouseMotion(160, 140, 60, 40)});
+    frame();
+    EXPECT_EQ(input.GetAxis("Mouse X"), 0);
+    EXPECT_EQ(input.GetAxis("Mouse Y"), 0);
+    EXPECT_FALSE(input.GetMouseButton(0));
+}
+
+TEST_F(WindowAdRouting, PressHeldFromBeforeTheAdIsLetGo) {
+    send({mouseButton(true, 100, 100)});
+    frame();
+    ASSERT_TRUE(input.GetMouseButton(0));
+    showAd();
+    send({mouseButton(false, 100, 100)});
+    frame();
+    EXPECT_FALSE(input.GetMouseButton(0));
+}
+
+TEST_F(WindowAdRouting, VideoIsClosedByItsBoxAndTakesOtherTapsSilently) {
+    video().initialize("1234567");
+    frame();
+    std::vector<engine::ShowResult> results;
+    video().show("video", {[&](engine::ShowResult r) { results.push_back(r); }});
+    frame();
+    send({mouseButton(true, middle.x, middle.y), mouseButton(false, middle.x, middle.y)});
+    frame();
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(middleClicks, 0);
+    send({mouseButton(true, closeBox.x, closeBox.y), mouseButton(false, closeBox.x, closeBox.y)});
+    frame();
+    EXPECT_EQ(results, std::vector<engine::ShowResult>{engine::ShowResult::Skipped});
+    EXPECT_EQ(cornerClicks, 0);
+    EXPECT_EQ(video().overlay(), nullptr);
+}
+
+TEST_F(WindowAdRouting, VideoOverADisplayAdIsClosedFirst) {
+    showAd();
+    video().initialize("1234567");
+    frame();
+    video().show("video");
+    ASSERT_NE(video().overlay(), nullptr);
+    EXPECT_EQ(pressFullScreenAd(world, closeBox * glm::vec2(1, -1) + glm::vec2(0, 720)), AdPress::Closed);
+    EXPECT_EQ(pressFullScreenAd(world, {640, 360}), AdPress::Covered) << "the video is on top: no click on the ad below";
+    frame();
+    EXPECT_EQ(video().overlay(), nullptr);
+    EXPECT_NE(ads().overlay(), nullptr);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(pressFullScreenAd(world, {640, 360}), AdPress::Clicked);
+}
+
+TEST_F(WindowAdRouting, PressWithNoAdUpIsTheGames) {
+    EXPECT_EQ(pressFullScreenAd(world, {640, 360}), AdPress::None);
+    send({mouseButton(true, middle.x, middle.y), mouseButton(false, middle.x, middle.y)});
+    EXPECT_EQ(middleClicks, 1);
+}
+
+TEST_F(WindowAdRouting, ClosingTheWindowEndsTheRun) {
+    EXPECT_FALSE(routing.closeRequested());
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    routing.handle(e);
+    EXPECT_TRUE(routing.closeRequested());
 }
 
 }  // namespace

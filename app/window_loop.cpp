@@ -9,8 +9,74 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/audio/audio_system.h"
+#include "engine/render/ad_overlay_layout.h"
+#include "engine/services/display_ads.h"
+#include "engine/services/video_ads.h"
+#include "engine/ui/screen.h"
 
 namespace shipyard {
+
+AdPress pressFullScreenAd(engine::World& world, glm::vec2 point) {
+    auto* video = world.findService<engine::VideoAds>();
+    auto* display = world.findService<engine::DisplayAds>();
+    const bool videoUp = video && video->overlay();
+    if (!videoUp && !(display && display->overlay())) return AdPress::None;
+    if (engine::adCloseRect(world.service<engine::Screen>().size()).contains(point)) {
+        // A second tap on an ad already closing is still the ad's.
+        const bool closed = videoUp ? video->closeOverlay() : display->closeOverlay();
+        return closed ? AdPress::Closed : AdPress::Covered;
+    }
+    if (!videoUp && display->clickOverlay()) return AdPress::Clicked;
+    return AdPress::Covered;
+}
+
+WindowEvents::WindowEvents(engine::World& world) : world_(world), input_(world) {}
+
+void WindowEvents::setViewSize(glm::vec2 size) {
+    if (size.x >= 1 && size.y >= 1) view_ = size;
+    input_.setViewSize(size);
+}
+
+glm::vec2 WindowEvents::toScreen(glm::vec2 p) const {
+    const glm::vec2 screen = world_.service<engine::Screen>().size();
+    const glm::vec2 view = view_.value_or(screen);
+    return {p.x * screen.x / view.x, screen.y - p.y * screen.y / view.y};
+}
+
+void WindowEvents::handle(const SDL_Event& e) {
+    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        closed_ = true;
+        return;
+    }
+    if (!toAd(e)) input_.handle(e);
+}
+
+bool WindowEvents::toAd(const SDL_Event& e) {
+    auto adUp = [this] {
+        auto* display = world_.findService<engine::DisplayAds>();
+        auto* video = world_.findService<engine::VideoAds>();
+        return (display && display->overlay()) || (video && video->overlay());
+    };
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            // A touch's copy as a mouse press: the touch itself is routed (the backend skips it too).
+            if (e.button.which == SDL_TOUCH_MOUSEID || !adUp()) return false;
+            if (e.button.button == SDL_BUTTON_LEFT) pressFullScreenAd(world_, toScreen({e.button.x, e.button.y}));
+            return true;
+        case SDL_FINGERDOWN: {
+            if (!adUp()) return false;
+            const glm::vec2 view = view_.value_or(world_.service<engine::Screen>().size());
+            pressFullScreenAd(world_, toScreen({e.tfinger.x * view.x, e.tfinger.y * view.y}));
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERMOTION:
+            // A drag across the ad turns no camera and moves no on-screen stick.
+            return adUp();
+        default:
+            return false;
+    }
+}
 
 bool WindowLoop::displayNamed() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -47,7 +113,7 @@ std::unique_ptr<WindowLoop> WindowLoop::open(engine::World& world, int width, in
     // SDL scales the drawing to the window and maps mouse and touch coordinates back to
     // this size, so the input backend sees screen-sized coordinates.
     SDL_RenderSetLogicalSize(loop->renderer_, width, height);
-    loop->input_.setViewSize({static_cast<float>(width), static_cast<float>(height)});
+    loop->events_.setViewSize({static_cast<float>(width), static_cast<float>(height)});
     loop->frameRenderer_ = std::make_unique<engine::FrameRenderer>(world);
     loop->audio_ = std::make_unique<engine::SdlAudioOutput>();
     world.service<engine::AudioSystem>().setOutput(loop->audio_.get());
@@ -56,7 +122,7 @@ std::unique_ptr<WindowLoop> WindowLoop::open(engine::World& world, int width, in
 }
 
 WindowLoop::WindowLoop(engine::World& world, int width, int height, double maxFps)
-    : world_(world), width_(width), height_(height), minFrameSeconds_(maxFps > 0 ? 1.0 / maxFps : 0), input_(world) {}
+    : world_(world), width_(width), height_(height), minFrameSeconds_(maxFps > 0 ? 1.0 / maxFps : 0), events_(world) {}
 
 WindowLoop::~WindowLoop() {
     if (auto* audio = world_.findService<engine::AudioSystem>(); audio && audio->output() == audio_.get())
@@ -70,13 +136,8 @@ WindowLoop::~WindowLoop() {
 
 bool WindowLoop::frame() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
-            closed_ = true;
-        else
-            input_.handle(e);
-    }
-    if (closed_) return false;
+    while (SDL_PollEvent(&e)) events_.handle(e);
+    if (events_.closeRequested()) return false;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t now = SDL_GetPerformanceCounter();
     world_.frame(static_cast<double>(now - lastCounter_) / frequency);

@@ -1,13 +1,16 @@
 // app/window_loop.h
 // The windowed run: an SDL window and renderer, frames on the wall clock, the device's
-// keyboard, mouse and touch fed to the input layer, sound through SDL audio, each frame drawn
+// keyboard, mouse and touch fed to the input layer (or to a full-screen ad over it), sound through SDL audio, each frame drawn
 // and shown. The game is laid out at the screen size (--size) and scaled to fit the window,
 // so a resized window shows the same picture larger or smaller, letterboxed.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "engine/audio/sdl_audio_output.h"
 #include "engine/core/world.h"
@@ -16,8 +19,42 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace shipyard {
+
+// What a press on the screen met while a full-screen ad covers the game.
+enum class AdPress { None, Closed, Clicked, Covered };
+
+// A press at `point` (screen points, y up) meets the full-screen ad first, as a finger on a
+// phone does: on its close box it closes the ad, elsewhere it is a tap on the ad (a video
+// takes it silently: Covered). None when no ad is up: the press is the game's. The video is
+// drawn over a display ad, so it is met first.
+AdPress pressFullScreenAd(engine::World& world, glm::vec2 point);
+
+// The window's events sent where they belong: a close request ends the run; while a
+// full-screen ad is up, presses and drags meet the ad, never the game; everything else goes
+// to the input backend. Releases always reach it: it lets go only of what it holds, so the
+// release of a press the ad took does nothing there.
+class WindowEvents {
+public:
+    explicit WindowEvents(engine::World& world);
+
+    // The size of the space mouse events are measured in (the renderer's logical size).
+    void setViewSize(glm::vec2 size);
+    void handle(const SDL_Event& event);
+    bool closeRequested() const { return closed_; }
+
+private:
+    // True when the event was the ad's.
+    bool toAd(const SDL_Event& event);
+    glm::vec2 toScreen(glm::vec2 viewPoint) const;
+
+    engine::World& world_;
+    engine::SdlInputBackend input_;
+    std::optional<glm::vec2> view_;
+    bool closed_ = false;
+};
 
 class WindowLoop {
 public:
@@ -51,10 +88,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::FrameRenderer> frameRenderer_;
-    engine::SdlInputBackend input_;
+    WindowEvents events_;
     std::unique_ptr<engine::SdlAudioOutput> audio_;
     std::uint64_t lastCounter_ = 0;
-    bool closed_ = false;
 };
 
 }  // namespace shipyard

@@ -29,8 +29,8 @@ void AdLink::trace(const char* event, std::string_view result, nlohmann::json ex
     w->service<Trace>().write(event, std::move(fields));
 }
 
-void AdLink::deliver(Event<>& event, const char* result) const {
-    trace("ad-event", result);
+void AdLink::deliver(Event<>& event, const char* result, nlohmann::json extra) const {
+    trace("ad-event", result, std::move(extra));
     event.Invoke();
 }
 
@@ -61,7 +61,8 @@ void AdLink::afterLoad(std::function<void(bool filled, const std::string& error)
                     [outcome = std::move(outcome), filled = fill.fill, error = fill.error] { outcome(filled, error); });
 }
 
-bool AdLink::openOverlay(std::function<void()> onOpen, std::function<void()> onEnd, std::function<void()> onClick) const {
+bool AdLink::openOverlay(std::function<void()> onOpen, std::function<void(bool early)> onEnd,
+                         std::function<void()> onClick) const {
     DisplayAds* s = service();
     return s && s->openOverlay(kind_, unit_, std::move(onOpen), std::move(onEnd), std::move(onClick));
 }

@@ -35,8 +35,8 @@ public:
 
     // An `ad-request`, `ad-show` or `ad-event` trace line with service, kind, unit, result.
     void trace(const char* event, std::string_view result, nlohmann::json extra = nlohmann::json::object()) const;
-    // Writes the event's `ad-event` line, then calls its listeners.
-    void deliver(Event<>& event, const char* result) const;
+    // Writes the event's `ad-event` line (with `extra` fields), then calls its listeners.
+    void deliver(Event<>& event, const char* result, nlohmann::json extra = nlohmann::json::object()) const;
     // A failed load: the `failed-to-load` line with its message, then the listeners.
     void deliverFailure(Event<const std::string&>& event, const std::string& message) const;
     // One load's outcome for its ad: filled sets `loaded` and tells onLoaded, otherwise
@@ -49,7 +49,8 @@ public:
     // configured error. The settings are taken now, so later changes affect later loads.
     void afterLoad(std::function<void(bool filled, const std::string& error)> outcome) const;
     // Opens the full-screen overlay for this ad (see DisplayAds::openOverlay).
-    bool openOverlay(std::function<void()> onOpen, std::function<void()> onEnd, std::function<void()> onClick) const;
+    bool openOverlay(std::function<void()> onOpen, std::function<void(bool early)> onEnd,
+                     std::function<void()> onClick) const;
 
 private:
     std::weak_ptr<DisplayAds* const> service_;

@@ -53,24 +53,40 @@ std::vector<std::shared_ptr<const AdView>> DisplayAds::visibleViews() const {
 }
 
 bool DisplayAds::openOverlay(AdKind kind, const std::string& unit, std::function<void()> onOpen,
-                             std::function<void()> onEnd, std::function<void()> onClick) {
+                             std::function<void(bool early)> onEnd, std::function<void()> onClick) {
     if (overlay_) return false;
     const double now = world_.unscaledTime();
     overlay_ = AdOverlay{"display", adKindName(kind), unit, now, now + config_.showSeconds};
     overlayClick_ = std::move(onClick);
+    overlayEnd_ = std::move(onEnd);
+    overlayClosing_ = false;
+    const std::uint64_t show = ++overlayShow_;
     queue_.after(0, std::move(onOpen));
-    queue_.after(config_.showSeconds, [this, onEnd = std::move(onEnd)] {
-        overlay_.reset();
-        overlayClick_ = nullptr;
-        onEnd();
-    });
+    queue_.after(config_.showSeconds, [this, show] { endOverlay(show, false); });
     return true;
 }
 
+void DisplayAds::endOverlay(std::uint64_t show, bool early) {
+    if (!overlay_ || show != overlayShow_) return;
+    auto end = std::move(overlayEnd_);
+    overlay_.reset();
+    overlayClick_ = nullptr;
+    overlayEnd_ = nullptr;
+    overlayClosing_ = false;
+    if (end) end(early);
+}
+
 bool DisplayAds::clickOverlay() {
-    if (!overlay_ || !overlayClick_) return false;
+    if (!overlay_ || overlayClosing_ || !overlayClick_) return false;
     auto click = overlayClick_;
     click();
+    return true;
+}
+
+bool DisplayAds::closeOverlay() {
+    if (!overlay_ || overlayClosing_) return false;
+    overlayClosing_ = true;
+    queue_.after(0, [this, show = overlayShow_] { endOverlay(show, true); });
     return true;
 }
 

@@ -30,7 +30,8 @@ class RewardedVideoAd;
 // - Events reach their listeners from a FrameStart hook, never inside the call that caused
 //   them: a load with loadSeconds 0 reports in the next frame.
 // - At most one full-screen ad (interstitial or rewarded video) is on the screen; it ends
-//   after showSeconds. A show asked for while one is up is refused.
+//   after showSeconds, or earlier when the player closes it (closeOverlay). A show asked for
+//   while one is up is refused.
 // - Every request, show and event is written to the trace (`ad-request`, `ad-show`,
 //   `ad-event` with service "display", kind, unit, result); queries such as isLoaded are not.
 // - Ad objects belong to the caller; one that is dropped gets no more events, but a
@@ -57,6 +58,11 @@ public:
     const AdOverlay* overlay() const { return overlay_ ? &*overlay_ : nullptr; }
     std::vector<std::shared_ptr<const AdView>> visibleViews() const;
     bool clickOverlay();
+    // The player closes the full-screen ad before its time: it ends in the next frame with
+    // the events of an end on time, its closing line marked "early", and a rewarded video
+    // grants nothing. False when no ad is up or it is already closing; a closing ad takes
+    // no more taps.
+    bool closeOverlay();
 
 private:
     friend class AdLink;
@@ -64,9 +70,11 @@ private:
     AdLink link(AdKind kind, std::string unit);
     std::shared_ptr<AdView> createView(AdKind kind, std::string unit, AdSize size, AdPosition position);
     // Queues onOpen for the next frame and, showSeconds later, closes the overlay and runs
-    // onEnd. False (nothing queued) while another overlay is up.
-    bool openOverlay(AdKind kind, const std::string& unit, std::function<void()> onOpen, std::function<void()> onEnd,
-                     std::function<void()> onClick);
+    // onEnd(false). False (nothing queued) while another overlay is up.
+    bool openOverlay(AdKind kind, const std::string& unit, std::function<void()> onOpen,
+                     std::function<void(bool early)> onEnd, std::function<void()> onClick);
+    // Ends show number `show` if it is still the one up; a later show is left alone.
+    void endOverlay(std::uint64_t show, bool early);
 
     World& world_;
     DisplayAdsConfig config_;
@@ -75,6 +83,9 @@ private:
     std::vector<std::weak_ptr<AdView>> views_;
     std::optional<AdOverlay> overlay_;
     std::function<void()> overlayClick_;
+    std::function<void(bool early)> overlayEnd_;
+    std::uint64_t overlayShow_ = 0;   // counts shows, so a stale end finds a newer one
+    bool overlayClosing_ = false;
     // What the ad objects hold on to; declared last so it goes first.
     std::shared_ptr<DisplayAds* const> self_;
 };

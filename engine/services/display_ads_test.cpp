@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/core/settings.h"
@@ -313,6 +314,158 @@ TEST_F(DisplayAdsTest, TapOnTheOverlayReportsLeavingTheApplication) {
     EXPECT_EQ(left, 0);
     frames(1);
     EXPECT_EQ(left, 1);
+}
+
+// A full-screen ad of either kind with every event it can report written to `j`.
+struct FullScreenProbe {
+    Journal j;
+    int rewards = 0;
+    std::shared_ptr<InterstitialAd> interstitial;
+    std::shared_ptr<RewardedVideoAd> rewarded;
+
+    void load(DisplayAds& ads, AdKind kind) {
+        if (kind == AdKind::Interstitial) {
+            interstitial = ads.createInterstitial("inter");
+            interstitial->onAdOpening.AddListener([this] { j.push_back("opening"); });
+            interstitial->onAdClosed.AddListener([this] { j.push_back("closed"); });
+            interstitial->loadAd();
+        } else {
+            rewarded = ads.rewardedVideo();
+            rewarded->onAdOpening.AddListener([this] { j.push_back("opening"); });
+            rewarded->onAdStarted.AddListener([this] { j.push_back("started"); });
+            rewarded->onAdRewarded.AddListener([this](const AdReward&) {
+                ++rewards;
+                j.push_back("rewarded");
+            });
+            rewarded->onAdClosed.AddListener([this] { j.push_back("closed"); });
+            rewarded->loadAd("video");
+        }
+    }
+    void show() { interstitial ? interstitial->show() : rewarded->show(); }
+    bool showing() const { return interstitial ? interstitial->isShowing() : rewarded->isShowing(); }
+};
+
+class DisplayAdsCloseTest : public DisplayAdsTest {
+protected:
+    DisplayAdsCloseTest() { configureShows(); }
+    void configureShows() {
+        DisplayAdsConfig c;
+        c.interstitial.loadSeconds = c.rewarded.loadSeconds = 0;
+        c.showSeconds = 2;
+        ads().configure(c);
+    }
+    // A fresh world for the next case of a table.
+    void restart() {
+        world.reset();
+        world.emplace();
+        world->service<Settings>().contentDir = SHIPYARD_CONTENT_DIR;
+        configureShows();
+    }
+    std::vector<std::string> eventResults() {
+        std::vector<std::string> out;
+        for (auto& line : traced("ad-event"))
+            if (line["result"] != "loaded") out.push_back(line["result"].get<std::string>() + (line.contains("early") ? " early" : ""));
+        return out;
+    }
+};
+
+TEST_F(DisplayAdsCloseTest, ClosedAdEndsInTheNextFrameWithTheEventsOfAnEndOnTime) {
+    struct Case {
+        AdKind kind;
+        int framesBeforeClose;   // 0: closed in the frame it was shown, before it reported opening
+        Journal events;
+        std::vector<std::string> traced;
+    };
+    const Case cases[] = {
+        {AdKind::Interstitial, 1, {"opening", "closed"}, {"opening", "closed early"}},
+        {AdKind::Interstitial, 0, {"opening", "closed"}, {"opening", "closed early"}},
+        // A rewarded video closed before its end grants nothing.
+        {AdKind::Rewarded, 30, {"opening", "started", "closed"}, {"opening", "started", "closed early"}},
+        {AdKind::Rewarded, 0, {"opening", "started", "closed"}, {"opening", "started", "closed early"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(adKindName(k.kind)) + " closed after " + std::to_string(k.framesBeforeClose) + " frames");
+        restart();
+        FullScreenProbe p;
+        p.load(ads(), k.kind);
+        frames(1);
+        p.show();
+        frames(k.framesBeforeClose);
+        const std::size_t before = p.j.size();
+        ASSERT_TRUE(ads().closeOverlay());
+        EXPECT_EQ(p.j.size(), before) << "nothing is reported inside the call";
+        frames(1);
+        EXPECT_EQ(p.j, k.events);
+        EXPECT_EQ(p.rewards, 0);
+        EXPECT_EQ(ads().overlay(), nullptr);
+        EXPECT_FALSE(p.showing());
+        EXPECT_EQ(eventResults(), k.traced);
+        frames(180);   // past the time it would have ended: nothing more
+        EXPECT_EQ(p.j, k.events);
+    }
+}
+
+TEST_F(DisplayAdsCloseTest, TimerOfAClosedAdDoesNotEndTheNextOne) {
+    for (AdKind kind : {AdKind::Interstitial, AdKind::Rewarded}) {
+        SCOPED_TRACE(adKindName(kind));
+        restart();
+        FullScreenProbe first, second;
+        first.load(ads(), kind);
+        frames(1);
+        first.show();
+        frames(1);
+        ASSERT_TRUE(ads().closeOverlay());
+        frames(1);
+        ASSERT_EQ(ads().overlay(), nullptr);
+
+        // The same kind again (the rewarded video is one object: its listeners now count twice,
+        // so the second probe is read for the second show only).
+        second.load(ads(), kind);
+        frames(1);
+        second.show();
+        second.j.clear();
+        first.j.clear();
+        frames(118);   // past the first show's two seconds, short of the second's
+        ASSERT_NE(ads().overlay(), nullptr);
+        EXPECT_TRUE(second.showing());
+        EXPECT_EQ(std::count(second.j.begin(), second.j.end(), "closed"), 0);
+        frames(2);   // the second show's own two seconds
+        EXPECT_EQ(ads().overlay(), nullptr);
+        EXPECT_EQ(std::count(second.j.begin(), second.j.end(), "closed"), 1);
+        if (kind == AdKind::Rewarded) {
+            EXPECT_EQ(second.rewards, 1) << "watched to the end, this one rewards";
+        }
+    }
+}
+
+TEST_F(DisplayAdsCloseTest, CloseNeedsAnAdUpAndCountsOnce) {
+    EXPECT_FALSE(ads().closeOverlay());
+    FullScreenProbe p;
+    p.load(ads(), AdKind::Interstitial);
+    int left = 0;
+    p.interstitial->onAdLeavingApplication.AddListener([&] { ++left; });
+    frames(1);
+    EXPECT_FALSE(ads().closeOverlay()) << "loaded but not shown";
+    p.show();
+    EXPECT_TRUE(ads().closeOverlay());
+    EXPECT_FALSE(ads().closeOverlay()) << "already closing";
+    EXPECT_FALSE(ads().clickOverlay()) << "a closing ad takes no taps";
+    frames(1);
+    EXPECT_EQ(std::count(p.j.begin(), p.j.end(), "closed"), 1);
+    EXPECT_EQ(left, 0);
+    EXPECT_FALSE(ads().closeOverlay());
+}
+
+TEST_F(DisplayAdsCloseTest, DroppedAdClosedEarlyLeavesTheScreenQuietly) {
+    FullScreenProbe p;
+    p.load(ads(), AdKind::Interstitial);
+    frames(1);
+    p.show();
+    p.interstitial.reset();
+    EXPECT_TRUE(ads().closeOverlay());
+    frames(1);
+    EXPECT_EQ(ads().overlay(), nullptr);
+    EXPECT_EQ(p.j, Journal{});
 }
 
 TEST_F(DisplayAdsTest, BannerIsOnTheScreenOnceLoadedUnlessHidden) {

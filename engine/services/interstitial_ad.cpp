@@ -32,9 +32,10 @@ void InterstitialAd::show() {
         [live] {
             if (auto me = live()) me->link_.deliver(me->onAdOpening, "opening");
         },
-        [self, live] {
+        [self, live](bool early) {
             if (auto me = self.lock()) me->showing_ = false;
-            if (auto me = live()) me->link_.deliver(me->onAdClosed, "closed");
+            if (auto me = live())
+                me->link_.deliver(me->onAdClosed, "closed", early ? nlohmann::json{{"early", true}} : nlohmann::json::object());
         },
         [live] {
             if (auto me = live()) me->tapped();

@@ -16,7 +16,8 @@ namespace engine {
 // - show() shows only a loaded ad, and only while no other full-screen ad is up; it
 //   reports opening in the next frame and closed after showSeconds. A shown ad is used
 //   up: isLoaded() is false again until the next load completes.
-// - A tap on the overlay (DisplayAds::clickOverlay) reports leaving the application.
+// - A tap on the overlay (DisplayAds::clickOverlay) reports leaving the application;
+//   closing it (DisplayAds::closeOverlay) reports closed in the next frame.
 // - loadAd() while loading starts over; while showing it is refused.
 class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
 public:

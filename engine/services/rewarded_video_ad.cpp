@@ -36,10 +36,15 @@ void RewardedVideoAd::show() {
                 me->link_.deliver(me->onAdStarted, "started");
             }
         },
-        [self, reward] {
+        [self, reward](bool early) {
             auto me = self.lock();
             if (!me) return;
             me->showing_ = false;
+            // Closed before its end, as a player skips a video on a phone: no reward.
+            if (early) {
+                me->link_.deliver(me->onAdClosed, "closed", {{"early", true}});
+                return;
+            }
             me->link_.trace("ad-event", "rewarded", {{"rewardType", reward.type}, {"rewardAmount", reward.amount}});
             me->onAdRewarded.Invoke(reward);
             me->link_.deliver(me->onAdClosed, "closed");

@@ -21,6 +21,8 @@ namespace engine {
 //   in the next frame, then after showSeconds rewarded (the configured reward) and closed.
 //   A shown video is used up.
 // - A tap on the overlay (DisplayAds::clickOverlay) reports leaving the application.
+//   Closing it before its time (DisplayAds::closeOverlay) reports only closed, in the next
+//   frame: the reward is forfeit.
 // - Listeners stay attached across loads; attach them once.
 class RewardedVideoAd : public std::enable_shared_from_this<RewardedVideoAd> {
 public:

@@ -12,9 +12,11 @@ constexpr double kSlack = 1e-9;   // as the event queue's: sixty 1/60 s frames m
 
 VideoAds::VideoAds(World& world) : world_(world), queue_(world) {}
 
-void VideoAds::trace(const char* event, const std::string& placement, std::string_view result) {
-    world_.service<Trace>().write(
-        event, {{"service", "video"}, {"kind", placement}, {"unit", gameId_}, {"result", result}});
+void VideoAds::trace(const char* event, const std::string& placement, std::string_view result,
+                     nlohmann::json extra) {
+    nlohmann::json fields = {{"service", "video"}, {"kind", placement}, {"unit", gameId_}, {"result", result}};
+    for (auto& [k, v] : extra.items()) fields[k] = v;
+    world_.service<Trace>().write(event, std::move(fields));
 }
 
 void VideoAds::initialize(std::string gameId, bool testMode) {
@@ -57,13 +59,28 @@ void VideoAds::show(std::string placement, VideoShowOptions options) {
     ready_.erase(placement);
     const double now = world_.unscaledTime();
     overlay_ = AdOverlay{"video", placement, gameId_, now, now + config_.showSeconds};
-    const ShowResult result = config_.result;
-    queue_.after(config_.showSeconds, [this, placement, result, callback = std::move(options.resultCallback)] {
-        overlay_.reset();
-        makeReady(placement);
-        trace("ad-event", placement, showResultName(result));
-        if (callback) callback(result);
-    });
+    const std::uint64_t number = ++shows_;
+    showing_ = Showing{number, placement, config_.result, std::move(options.resultCallback)};
+    queue_.after(config_.showSeconds, [this, number] { endShow(number, false); });
+}
+
+void VideoAds::endShow(std::uint64_t number, bool early) {
+    if (!showing_ || showing_->number != number) return;
+    Showing show = std::move(*showing_);
+    showing_.reset();
+    overlay_.reset();
+    makeReady(show.placement);
+    const ShowResult result = early ? ShowResult::Skipped : show.result;
+    trace("ad-event", show.placement, showResultName(result),
+          early ? nlohmann::json{{"early", true}} : nlohmann::json::object());
+    if (show.callback) show.callback(result);
+}
+
+bool VideoAds::closeOverlay() {
+    if (!showing_ || showing_->closing) return false;
+    showing_->closing = true;
+    queue_.after(0, [this, number = showing_->number] { endShow(number, true); });
+    return true;
 }
 
 }  // namespace engine

@@ -3,11 +3,14 @@
 // placement is ready, show it with or without a result callback. A World service.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 #include "engine/services/ad_services_config.h"
@@ -29,6 +32,8 @@ struct VideoShowOptions {
 // - show() of a ready placement puts the video on the screen (overlay()) for showSeconds;
 //   then the callback gets the configured result. Showing a placement that is not ready
 //   shows nothing and the callback gets Failed in the next frame.
+// - closeOverlay() (the player closes the video) ends the show in the next frame as its
+//   time would, with Skipped for a result and its line marked "early".
 // - Every call but the queries is traced (`ad-request` for initialize, `ad-show`,
 //   `ad-event`), with service "video", the placement as kind and the game id as unit.
 class VideoAds final : public Service {
@@ -46,6 +51,8 @@ public:
     void show(std::string placement, VideoShowOptions options);
 
     const AdOverlay* overlay() const { return overlay_ ? &*overlay_ : nullptr; }
+    // False when no video is up or it is already closing.
+    bool closeOverlay();
     const std::string& gameId() const { return gameId_; }
     bool testMode() const { return testMode_; }
 
@@ -54,8 +61,18 @@ private:
         double at = 0;              // unscaled time
         std::uint64_t afterFrame = 0;
     };
-    void trace(const char* event, const std::string& placement, std::string_view result);
+    // The show on the screen; `number` counts shows, so a stale end finds a newer one.
+    struct Showing {
+        std::uint64_t number = 0;
+        std::string placement;
+        ShowResult result = ShowResult::Finished;
+        std::function<void(ShowResult)> callback;
+        bool closing = false;
+    };
+    void trace(const char* event, const std::string& placement, std::string_view result,
+               nlohmann::json extra = nlohmann::json::object());
     void makeReady(const std::string& placement);
+    void endShow(std::uint64_t number, bool early);
 
     World& world_;
     VideoAdsConfig config_;
@@ -65,6 +82,8 @@ private:
     std::string gameId_;
     std::map<std::string, Readiness, std::less<>> ready_;   // placements that will be, or are, ready
     std::optional<AdOverlay> overlay_;
+    std::optional<Showing> showing_;
+    std::uint64_t shows_ = 0;
 };
 
 }  // namespace engine

@@ -101,6 +101,48 @@ TEST_F(VideoAdsTest, ShowOfAPlacementNotReadyFailsInTheNextFrame) {
     EXPECT_EQ(got, std::vector<ShowResult>{ShowResult::Failed});
 }
 
+TEST_F(VideoAdsTest, ClosedVideoIsSkippedInTheNextFrame) {
+    configure(0.5, 2, ShowResult::Finished);
+    video().initialize("1234567");
+    frames(30);
+    std::vector<ShowResult> got;
+    video().show("video", {[&](ShowResult r) { got.push_back(r); }});
+    frames(10);
+    ASSERT_TRUE(video().closeOverlay());
+    EXPECT_FALSE(video().closeOverlay()) << "already closing";
+    EXPECT_TRUE(got.empty()) << "nothing is reported inside the call";
+    frames(1);
+    EXPECT_EQ(got, std::vector<ShowResult>{ShowResult::Skipped});
+    EXPECT_EQ(video().overlay(), nullptr);
+    auto events = world.service<Trace>().events("ad-event");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["result"], "skipped");
+    EXPECT_EQ(events[0]["early"], true);
+    // Ready again as after any show, and the first show's time passing ends nothing.
+    frames(29);
+    EXPECT_FALSE(video().isReady("video"));
+    frames(1);
+    EXPECT_TRUE(video().isReady("video"));
+    video().show("video", {[&](ShowResult r) { got.push_back(r); }});
+    frames(90);   // past 2.5 s, when the closed show would have ended
+    EXPECT_NE(video().overlay(), nullptr);
+    EXPECT_EQ(got.size(), 1u);
+    frames(30);
+    EXPECT_EQ(got, (std::vector<ShowResult>{ShowResult::Skipped, ShowResult::Finished}));
+    EXPECT_FALSE(world.service<Trace>().events("ad-event").back().contains("early"));
+}
+
+TEST_F(VideoAdsTest, CloseNeedsAVideoOnTheScreen) {
+    configure(0, 1);
+    EXPECT_FALSE(video().closeOverlay());
+    video().initialize("1234567");
+    frames(1);
+    video().show("bonus");   // not a placement: nothing shows
+    EXPECT_FALSE(video().closeOverlay());
+    frames(1);
+    EXPECT_FALSE(video().closeOverlay());
+}
+
 TEST_F(VideoAdsTest, CallsAreTracedWithPlacementAndGameId) {
     configure(0, 0.5);
     video().initialize("1234567");
