@@ -3,6 +3,7 @@
 
 #include "engine/packages/car_controller.h"
 #include "engine/packages/creature_ai.h"
+#include "engine/packages/first_person_controller.h"
 #include "engine/packages/health.h"
 #include "engine/packages/hud_marker.h"
 #include "engine/packages/hud_markers.h"
@@ -14,6 +15,7 @@ void registerPackagesTypes() {
     typeOf<HudMarkers>();
     typeOf<HudMarker>();
     typeOf<CarController>();
+    typeOf<FirstPersonController>();
     typeOf<Health>();
     typeOf<Weapon>();
     typeOf<CreatureAI>();

@@ -295,13 +295,18 @@ crane_rig = obj("Crane", (0, 0, 0), [
     body("LegWest", (-15, 5, 17), (1, 10, 1), (0.9, 0.75, 0.1, 1)),
     body("LegEast", (15, 5, 17), (1, 10, 1), (0.9, 0.75, 0.1, 1))])
 
+# The main camera is the first active one tagged so, and the on-foot view comes first.
+def crane_view(on):
+    return [setactive("/Main Camera", not on), setactive(f"{P4}/CraneCam", on)]
+
 level4 = obj(L4, active=False, comps=[
     {"type": "MissionAI", "objective": [
+        # The crane is driven through its own camera: its stick moves the load along that view.
         task("Meet the foreman at the crane.", 1,
-             [setactive("/Canvas/GamePlay/Level4", True), call(f"{P4}/Glows", "Effect", "Glow_In"),
+             [setactive("/Canvas/GamePlay/Level4", True), *crane_view(True), call(f"{P4}/Glows", "Effect", "Glow_In"),
               gesture(f"{P4}/Foreman", "one_hand_wave")]),
         task("Lower the hull block into the glowing bay.", 1,
-             [setactive("/Canvas/GamePlay/Level4", False), setactive("/Canvas/GamePlay/Level4Fit", True),
+             [setactive("/Canvas/GamePlay/Level4", False), *crane_view(False), setactive("/Canvas/GamePlay/Level4Fit", True),
               call(f"{P4}/Glows", "Effect", "Destroy"), call(f"{P4}/Glows", "Effect", "Glow_Out"),
               gesture(f"{P4}/Foreman", "Clapping"), gesture(f"{P4}/Welder", "Clapping")]),
         task("Fit the deck plates onto the hull.", 1,
@@ -313,7 +318,8 @@ level4 = obj(L4, active=False, comps=[
     worker("Foreman", (-6, 1, 10), "Inspecting"),
     worker("Welder", (-13, 1, 24), "ButtonPush"),
     zone("ForemanSpot", (-6, 1.5, 8), L4, size=(3, 3, 3), path=f"{P4}/ForemanSpot", useTag=True, otherTag="Player"),
-    obj("CraneCam", (0, 16, -10), [{"type": "Camera", "fieldOfView": 50}], rot=(30, 0, 0)),
+    obj("CraneCam", (0, 16, -10), [{"type": "Camera", "fieldOfView": 50}], rot=(30, 0, 0), tag="MainCamera",
+        active=False),
     crane_rig,
     obj("HullBlock", (0, 8, 5), mesh("box", (0.5, 0.55, 0.6, 1)) + [{"type": "BoxCollider"}],
         tag="Load", scale=(1.5, 1.5, 1.5)),
@@ -429,9 +435,17 @@ showcase_obj = obj("Showcase", active=False, comps=[
                           body("Bridge", (0, 3, -3.5), (2.4, 1.6, 2), (0.95, 0.95, 0.95, 1))]),
     obj("OrbitCam", (0, 6, -16), [{"type": "Camera", "fieldOfView": 40}], tag="MainCamera")])
 
+PIVOT_HEIGHT, CAMERA_BACK, CAMERA_TILT = 2.4, 5.5, 12
+# Where the walker puts the camera for a player standing at the origin, so the first picture agrees.
+CAMERA_START = [0, round(PIVOT_HEIGHT + CAMERA_BACK * math.sin(math.radians(CAMERA_TILT)), 3),
+                round(-CAMERA_BACK * math.cos(math.radians(CAMERA_TILT)), 3)]
+
 scene = {"objects": [
-    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 18, -22], "rotation": [35, 0, 0],
-     "components": [{"type": "Camera", "fieldOfView": 55}]},
+    # The on-foot view. The player's walker carries it a few metres behind a point above the
+    # player's head, so the player sees itself low in the picture and the yard ahead. It stays at
+    # the top of the scene: the truck puts it away with the player and hands it back there.
+    {"name": "Main Camera", "tag": "MainCamera", "position": CAMERA_START, "rotation": [CAMERA_TILT, 0, 0],
+     "components": [{"type": "Camera", "fieldOfView": 60}]},
     # The ad manager and the remote ad switch, ahead of the level flow controller, which asks the
     # manager for sequence 0 as it wakes; the first scene that holds them keeps them across loads.
     {"name": "MorvaSdk", "components": [
@@ -460,9 +474,12 @@ scene = {"objects": [
      "components": [{"type": "CharacterController", "center": [0, 1, 0], "radius": 0.4, "height": 1.8},
                     {"type": "MeshFilter", "mesh": "capsule"}, {"type": "MeshRenderer", "color": [0.9, 0.6, 0.1, 1]},
                     # Lions bite it; at 0 the level is lost.
-                    {"type": "Health", "maxHealth": 100}],
-     # Eye height, where the rifle's scope rides in level 6.
-     "children": [{"name": "Eye", "position": [0, 1.1, 0]}]},
+                    {"type": "Health", "maxHealth": 100},
+                    # The stick walks it, a drag on the look area (or with the mouse) turns it.
+                    {"type": "FirstPersonController", "walkSpeed": 5, "lookButton": 0, "camera": "/Main Camera",
+                     "eye": "/Player/CameraPivot", "cameraDistance": CAMERA_BACK, "minPitch": -40, "maxPitch": 60}],
+     # Eye height, where the rifle's scope rides in level 6; the view turns about the pivot.
+     "children": [{"name": "Eye", "position": [0, 1.1, 0]}, {"name": "CameraPivot", "position": [0, PIVOT_HEIGHT, 0]}]},
     levels, showcase_obj, canvas, fade]}
 
 def dump(v, ind=0):
