@@ -1,6 +1,7 @@
 // engine/scene/scene_manager.cpp
 #include "engine/scene/scene_manager.h"
 
+#include "engine/core/process_memory.h"
 #include "engine/core/settings.h"
 #include "engine/log/log.h"
 #include "engine/log/trace.h"
@@ -177,7 +178,7 @@ void SceneManager::switchTo(std::unique_ptr<Scene> scene, std::vector<SceneObjec
     world_.adoptScene(std::move(scene));
     currentName_ = name;
     currentIndex_ = index;
-    world_.service<Trace>().write("scene-loaded", {{"name", name}, {"index", index}});
+    world_.service<Trace>().write("scene-loaded", {{"name", name}, {"index", index}, {"residentKiB", residentMemoryKiB()}});
     world_.activateConstructed(roots);
 }
 
