@@ -1,6 +1,6 @@
 // fuzz/fuzz_feed.cpp
-// A feed response as the three readers process it: parsed once, then the count step and
-// each reader's own ProcessGames, each stopping at a FeedError exactly as a fetch does.
+// A feed response as each of the three readers' fetches processes a downloaded body: the
+// reader's own steps through readFeedText, with its parse, count step and games step.
 // No frame runs, so the downloads and refetches that a pick starts never go out.
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ads/promo/cross_promo.h"
-#include "ads/promo/feed_document.h"
+#include "ads/promo/feed_fetch.h"
 #include "ads/promo/morva_server_ads.h"
 #include "ads/promo/promo_icon2.h"
 #include "engine/core/settings.h"
@@ -40,16 +40,6 @@ ads::PromoIcon2& makeIcon(engine::World& world) {
     return *promo;
 }
 
-template <class Reader>
-void process(Reader& reader, const pugi::xml_document& doc) {
-    try {
-        reader.ProcessGamesCount(ads::selectFeedNodes(doc, "games/count"));
-        reader.ProcessGames(ads::selectFeedNodes(doc, "games/game"));
-    } catch (const ads::FeedError&) {
-        // The fetch is abandoned here; anything else escaping would crash the game.
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -58,12 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::unique_ptr<pugi::xml_document> doc;
-    try {
-        doc = ads::parseFeed(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const ads::FeedError&) {
-        return 0;
-    }
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::World world;
     world.service<engine::Settings>().values = {
         {"bundleId", "com.example.shipyard"}, {"platform", "android"}, {"promoHost", "http://127.0.0.1:9"}};
@@ -72,9 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ads::MorvaServerAds::pickGame = 0;
     ads::MorvaServerAds::_instance = nullptr;
 
-    process(makeCrossPromo(world), *doc);
-    process(makeIcon(world), *doc);
-    process(*world.CreateObject("ServerAds").AddComponent<ads::MorvaServerAds>(), *doc);
+    ads::CrossPromo& promo = makeCrossPromo(world);
+    ads::readFeedText(text, promo.crossPromoXMLUrlAndroid, promo.feedSteps());
+    ads::PromoIcon2& icon = makeIcon(world);
+    ads::readFeedText(text, icon.crossPromoXMLUrlAndroid, icon.feedSteps());
+    auto& settings = *world.CreateObject("ServerAds").AddComponent<ads::MorvaServerAds>();
+    ads::readFeedText(text, settings.crossPromoXMLUrlAndroid, settings.feedSteps());
     ads::MorvaServerAds::_instance = nullptr;
     return 0;
 }

@@ -60,10 +60,12 @@ engine::Routine CrossPromo::fetchFeed() {
                                         crossPromoXMLUrlIOS, crossPromoXMLUrlWeb);
     const auto request = world().service<engine::HttpClient>().getText(url);
     co_await engine::WaitFor(*request);
-    const bool processed = readFeed(*request, {typeName(), kErrorPrefix,
-                                               [this](const FeedNodes& n) { ProcessGamesCount(n); },
-                                               [this](const FeedNodes& n) { ProcessGames(n); }});
-    if (processed) network = true;
+    if (readFeed(*request, feedSteps())) network = true;
+}
+
+FeedSteps CrossPromo::feedSteps() {
+    return {typeName(), kErrorPrefix, [this](const FeedNodes& n) { ProcessGamesCount(n); },
+            [this](const FeedNodes& n) { ProcessGames(n); }};
 }
 
 // Finds the canvas and the widgets, raises the canvas above every other and hides it.

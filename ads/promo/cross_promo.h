@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ads/promo/feed_document.h"
+#include "ads/promo/feed_fetch.h"
 #include "ads/promo/promotion_pick.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -53,6 +54,8 @@ public:
     engine::Routine setThumb();
     void ProcessGamesCount(const FeedNodes& nodes);
     void ProcessGames(const FeedNodes& nodes);
+    // What fetchFeed does with a downloaded feed: the count step, then ProcessGames.
+    FeedSteps feedSteps();
 
     // Shows the promotion once a feed has been processed and the picture has downloaded;
     // "no ads available" when the picture is not there yet.

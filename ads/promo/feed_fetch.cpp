@@ -30,13 +30,17 @@ bool readFeed(const engine::HttpRequest& request, const FeedSteps& steps) {
         engine::log().info(std::string(steps.errorPrefix) + request.error());
         return false;
     }
+    return readFeedText(request.text(), request.url(), steps);
+}
+
+bool readFeedText(std::string_view text, std::string_view url, const FeedSteps& steps) {
     try {
-        const auto doc = parseFeed(request.text());
+        const auto doc = parseFeed(text);
         steps.processCount(selectFeedNodes(*doc, "games/count"));
         steps.processGames(selectFeedNodes(*doc, "games/game"));
         return true;
     } catch (const FeedError& e) {
-        engine::log().error(std::string(steps.reader) + ": feed " + request.url() + " abandoned: " + e.what());
+        engine::log().error(std::string(steps.reader) + ": feed " + std::string(url) + " abandoned: " + e.what());
         return false;
     }
 }

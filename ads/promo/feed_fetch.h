@@ -40,9 +40,13 @@ struct FeedSteps {
 };
 
 // The part of a fetch after the download: a request error writes the prefix and the error
-// text; a malformed document or entry abandons the fetch with one error line and keeps
-// whatever the steps had set. True when both steps ran to their end.
+// text; otherwise the body goes to readFeedText. True when both steps ran to their end.
 bool readFeed(const engine::HttpRequest& request, const FeedSteps& steps);
+
+// A downloaded body from `url`: parsed, then the count step and the games step. A malformed
+// document or entry abandons the fetch with one error line naming `url` and keeps whatever
+// the steps had set. True when both steps ran to their end.
+bool readFeedText(std::string_view text, std::string_view url, const FeedSteps& steps);
 
 // The count step: each "count" node's id, in document order, the last one winning; an
 // empty list keeps `countAds`.

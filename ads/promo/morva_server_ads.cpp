@@ -69,8 +69,12 @@ engine::Routine MorvaServerAds::fetchFeed() {
                                        crossPromoXMLUrlIOS, crossPromoXMLUrlWeb);
     const auto request = world().service<engine::HttpClient>().getText(url);
     co_await engine::WaitFor(*request);
-    readFeed(*request, {typeName(), kErrorPrefix, [this](const FeedNodes& n) { ProcessGamesCount(n); },
-                        [this](const FeedNodes& n) { ProcessGames(n); }});
+    readFeed(*request, feedSteps());
+}
+
+FeedSteps MorvaServerAds::feedSteps() {
+    return {typeName(), kErrorPrefix, [this](const FeedNodes& n) { ProcessGamesCount(n); },
+            [this](const FeedNodes& n) { ProcessGames(n); }};
 }
 
 void MorvaServerAds::ProcessGamesCount(const FeedNodes& nodes) { readGamesCount(nodes, countAds); }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ads/promo/feed_document.h"
+#include "ads/promo/feed_fetch.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/reflect.h"
@@ -40,6 +41,8 @@ public:
     // The settings walk: the game number advances once per node up to the count; the first
     // node whose id equals it and whose bundleId carries the app's id decides the flag.
     void ProcessGames(const FeedNodes& nodes);
+    // What fetchFeed does with a downloaded feed: the count step, then the settings walk.
+    FeedSteps feedSteps();
 
     void dumpState(nlohmann::json& out) const override;
     static void reflect(engine::Reflect<MorvaServerAds>& r);

@@ -56,8 +56,12 @@ engine::Routine PromoIcon2::fetchFeed() {
                                        crossPromoXMLUrlIOS, crossPromoXMLUrlWeb);
     const auto request = world().service<engine::HttpClient>().getText(url);
     co_await engine::WaitFor(*request);
-    readFeed(*request, {typeName(), kErrorPrefix, [this](const FeedNodes& n) { ProcessGamesCount(n); },
-                        [this](const FeedNodes& n) { ProcessGames(n); }});
+    readFeed(*request, feedSteps());
+}
+
+FeedSteps PromoIcon2::feedSteps() {
+    return {typeName(), kErrorPrefix, [this](const FeedNodes& n) { ProcessGamesCount(n); },
+            [this](const FeedNodes& n) { ProcessGames(n); }};
 }
 
 void PromoIcon2::ProcessGamesCount(const FeedNodes& nodes) { readGamesCount(nodes, countAds); }

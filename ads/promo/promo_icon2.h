@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ads/promo/feed_document.h"
+#include "ads/promo/feed_fetch.h"
 #include "ads/promo/promotion_pick.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -41,6 +42,8 @@ public:
     engine::Routine setThumb();
     void ProcessGamesCount(const FeedNodes& nodes);
     void ProcessGames(const FeedNodes& nodes);
+    // What fetchFeed does with a downloaded feed: the count step, then ProcessGames.
+    FeedSteps feedSteps();
 
     // Opens `link` through the device's allow-list, then fetches again (hiding the icon
     // until the next game's picture is in).
