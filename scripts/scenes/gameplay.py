@@ -2,38 +2,15 @@
 # ambient clips under content/audio/ when they are missing. The scene file is what the game
 # reads; this is how its many repeated parts are kept consistent. Run from anywhere:
 #   python3 scripts/scenes/gameplay.py
-import json
-import math, os, struct, wave
+import math
 
-# Ambient clips of the yard, written once as tiny PCM files (the game ships no sound bank yet).
-CONTENT = os.environ.get("SHIPYARD_CONTENT", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content"))
+from scene_parts import call, image, rect, setactive, text, write_clip, write_scene
+
+# Ambient clips of the yard.
 CLIPS = ["audio/yard_hammer.wav", "audio/yard_gull.wav", "audio/yard_horn.wav"]
-
-def write_clip(rel, freq, seconds=0.25, rate=8000):
-    path = os.path.join(CONTENT, rel)
-    if os.path.exists(path): return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
-        n = int(seconds * rate)
-        w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * freq * i / rate) * (1 - i / n)))
-                               for i in range(n)))
-
 for clip, freq in zip(CLIPS, (220, 880, 110)):
-    write_clip(clip, freq)
+    write_clip(clip, freq, 0.25, 8000)
 
-
-def rect(amin=(0.5,0.5), amax=None, pivot=(0.5,0.5), pos=(0,0), size=(100,100)):
-    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-def image(color=(1,1,1,1), raycast=True, **kw):
-    d = {"type": "Image", "color": list(color)}
-    if not raycast: d["raycastTarget"] = False
-    d.update(kw); return d
-
-def text(t, size=28, color=(1,1,1,1)):
-    return {"type": "Text", "text": t, "fontSize": size, "color": list(color)}
 
 def button(calls):
     return {"type": "Button", "onClick": calls}
@@ -482,19 +459,4 @@ scene = {"objects": [
      "children": [{"name": "Eye", "position": [0, 1.1, 0]}, {"name": "CameraPivot", "position": [0, PIVOT_HEIGHT, 0]}]},
     levels, showcase_obj, canvas, fade]}
 
-def dump(v, ind=0):
-    sp = '  ' * ind
-    if isinstance(v, dict):
-        flat = json.dumps(v)
-        if len(flat) + len(sp) <= 110: return flat
-        items = [f'{sp}  {json.dumps(k)}: {dump(x, ind + 1).lstrip()}' for k, x in v.items()]
-        return '{\n' + ',\n'.join(items) + '\n' + sp + '}'
-    if isinstance(v, list):
-        flat = json.dumps(v)
-        if len(flat) + len(sp) <= 110: return flat
-        items = [sp + '  ' + dump(x, ind + 1).lstrip() for x in v]
-        return '[\n' + ',\n'.join(items) + '\n' + sp + ']'
-    return json.dumps(v)
-with open(os.path.join(CONTENT, "scenes", "Gameplay.json"), "w") as f:
-    f.write(dump(scene) + "\n")
-
+write_scene("Gameplay", scene)

@@ -2,41 +2,11 @@
 # and the menu's click sound when it is missing. MainMenu takes its ad manager from
 # Gameplay.json, so run gameplay.py first when that changes:
 #   python3 scripts/scenes/gameplay.py && python3 scripts/scenes/shell.py
-import json, math, os, struct, wave
+import json, os
 
-CONTENT = os.environ.get("SHIPYARD_CONTENT", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content"))
+from scene_parts import CONTENT, call, full, image, rect, setactive, text, write_clip, write_scene
 
-def write_clip(rel, freq, seconds=0.06, rate=8000):
-    path = os.path.join(CONTENT, rel)
-    if os.path.exists(path): return
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
-        n = int(seconds * rate)
-        w.writeframes(b"".join(struct.pack("<h", int(9000 * math.sin(2 * math.pi * freq * i / rate) * (1 - i / n)))
-                               for i in range(n)))
-
-write_clip("audio/click.wav", 1200)
-
-def rect(amin=(0.5,0.5), amax=None, pivot=(0.5,0.5), pos=(0,0), size=(100,100)):
-    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
-            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-def full(): return rect((0,0),(1,1), size=(0,0))
-
-def image(color=(1,1,1,1), raycast=True, **kw):
-    d = {"type": "Image", "color": list(color)}
-    if not raycast: d["raycastTarget"] = False
-    d.update(kw); return d
-
-def text(t, size=28, color=(1,1,1,1)):
-    return {"type": "Text", "text": t, "fontSize": size, "color": list(color)}
-
-def call(target, comp, op, arg=None):
-    d = {"target": target, "component": comp, "op": op}
-    if arg is not None: d["arg"] = arg
-    return d
-
-def setactive(path, on): return call(path, "SceneObject", "SetActive", on)
+write_clip("audio/click.wav", 1200, 0.06, 9000)
 
 def label(t, size=30): return {"name": "Label", "components": [full(), text(t, size)]}
 
@@ -58,19 +28,7 @@ camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -10], "
 def canvas(children, name="Canvas", order=0):
     return {"name": name, "components": [{"type": "Canvas", "sortingOrder": order}], "children": children}
 
-def dump(v, ind=0):
-    sp = '  ' * ind
-    flat = json.dumps(v)
-    if not isinstance(v, (dict, list)) or len(flat) + len(sp) <= 110: return flat
-    if isinstance(v, dict):
-        items = [f'{sp}  {json.dumps(k)}: {dump(x, ind + 1).lstrip()}' for k, x in v.items()]
-        return '{\n' + ',\n'.join(items) + '\n' + sp + '}'
-    items = [sp + '  ' + dump(x, ind + 1).lstrip() for x in v]
-    return '[\n' + ',\n'.join(items) + '\n' + sp + ']'
-
-def write(name, objects):
-    with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
-        f.write(dump({"objects": objects}) + "\n")
+def write(name, objects): write_scene(name, {"objects": objects})
 
 # --- Consent: the gate before everything else; the controller sits on the panel it hides.
 PC = "/Canvas/Consent"

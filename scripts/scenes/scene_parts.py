@@ -1,0 +1,52 @@
+# The pieces both scene generators build with: the content folder, short sound clips, UI
+# components, action-list calls, and the JSON layout the shipped scene files use.
+import json, math, os, struct, wave
+
+CONTENT = os.environ.get("SHIPYARD_CONTENT", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content"))
+
+def write_clip(rel, freq, seconds, amplitude, rate=8000):
+    """A fading sine tone as 16-bit mono PCM, written once (the game ships no sound bank)."""
+    path = os.path.join(CONTENT, rel)
+    if os.path.exists(path): return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+        n = int(seconds * rate)
+        w.writeframes(b"".join(struct.pack("<h", int(amplitude * math.sin(2 * math.pi * freq * i / rate) * (1 - i / n)))
+                               for i in range(n)))
+
+def rect(amin=(0.5,0.5), amax=None, pivot=(0.5,0.5), pos=(0,0), size=(100,100)):
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+def full(): return rect((0,0),(1,1), size=(0,0))
+
+def image(color=(1,1,1,1), raycast=True, **kw):
+    d = {"type": "Image", "color": list(color)}
+    if not raycast: d["raycastTarget"] = False
+    d.update(kw); return d
+
+def text(t, size=28, color=(1,1,1,1)):
+    return {"type": "Text", "text": t, "fontSize": size, "color": list(color)}
+
+def call(target, comp, op, arg=None):
+    d = {"target": target, "component": comp, "op": op}
+    if arg is not None: d["arg"] = arg
+    return d
+
+def setactive(path, on): return call(path, "SceneObject", "SetActive", on)
+
+def dump(v, ind=0):
+    """JSON with short values on one line and longer ones broken up, two spaces a level."""
+    sp = '  ' * ind
+    flat = json.dumps(v)
+    if not isinstance(v, (dict, list)) or len(flat) + len(sp) <= 110: return flat
+    if isinstance(v, dict):
+        items = [f'{sp}  {json.dumps(k)}: {dump(x, ind + 1).lstrip()}' for k, x in v.items()]
+        return '{\n' + ',\n'.join(items) + '\n' + sp + '}'
+    items = [sp + '  ' + dump(x, ind + 1).lstrip() for x in v]
+    return '[\n' + ',\n'.join(items) + '\n' + sp + ']'
+
+def write_scene(name, scene):
+    with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
+        f.write(dump(scene) + "\n")
