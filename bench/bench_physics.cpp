@@ -76,7 +76,8 @@ protected:
 void BM_TriggerStep_Ours(benchmark::State& state) {
     const TriggerScene& s = triggerScene();
     engine::World world;
-    // Built inactive and switched on once set up, as a scene load does.
+    // Everything built inactive, then switched on together, as a scene load does.
+    std::vector<engine::SceneObject*> built;
     for (const glm::vec3& p : s.zones) {
         engine::SceneObject& o = world.CreateObject("zone");
         o.SetActive(false);
@@ -85,7 +86,7 @@ void BM_TriggerStep_Ours(benchmark::State& state) {
         b->size = glm::vec3(kZoneSize);
         b->isTrigger = true;
         o.AddComponent<ZoneCounter>();
-        o.SetActive(true);
+        built.push_back(&o);
     }
     std::vector<engine::Transform*> movers;
     for (std::size_t i = 0; i < s.movers.size(); ++i) {
@@ -93,9 +94,10 @@ void BM_TriggerStep_Ours(benchmark::State& state) {
         o.SetActive(false);
         o.transform().setPosition(s.moverAt(i, 0));
         o.AddComponent<engine::SphereCollider>()->radius = kMoverRadius;
-        o.SetActive(true);
+        built.push_back(&o);
         movers.push_back(&o.transform());
     }
+    for (engine::SceneObject* o : built) o->SetActive(true);
     auto& physics = world.service<engine::PhysicsWorld>();
     const double dt = world.fixedDeltaTime();
     float t = 0;
