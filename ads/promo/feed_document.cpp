@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/log/log.h"
 #include "engine/net/xml_number.h"
 
 namespace ads {
@@ -24,21 +25,7 @@ bool inNamespace(pugi::xml_node element) {
 }
 
 // A value from the feed, quoted for an error line: cut short, control bytes escaped.
-std::string quoted(std::string_view v) {
-    std::string out = "\"";
-    for (unsigned char c : v.substr(0, 40)) {
-        if (c >= 0x20 && c != 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    if (v.size() > 40) out += "...";
-    return out + "\"";
-}
+std::string quoted(std::string_view v) { return "\"" + engine::escapedForLog(v, 40, true) + "\""; }
 
 std::string describe(pugi::xml_node element) {
     std::string out = std::string("<") + element.name();

@@ -22,21 +22,7 @@ LocalDate systemToday() {
 }
 
 // A refused URL may hold anything; the log line shows it escaped and cut to a sane length.
-std::string printable(std::string_view url) {
-    std::string out;
-    for (unsigned char c : url.substr(0, 200)) {
-        if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    if (url.size() > 200) out += "...";
-    return out;
-}
+std::string printable(std::string_view url) { return escapedForLog(url, 200, false); }
 
 }  // namespace
 

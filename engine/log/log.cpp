@@ -21,6 +21,22 @@ void Log::write(LogLevel level, std::string_view text) {
     writing_ = false;
 }
 
+std::string escapedForLog(std::string_view text, std::size_t maxBytes, bool keepNonAscii) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text.substr(0, maxBytes)) {
+        if (c >= 0x20 && c != 0x7f && (c < 0x80 || keepNonAscii)) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (text.size() > maxBytes) out += "...";
+    return out;
+}
+
 int Log::addSink(Sink sink) {
     int id = nextId_++;
     sinks_.push_back({id, std::move(sink)});

@@ -3,6 +3,7 @@
 // written. The process has one log; the app attaches a file sink for --log, tests a capture.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ private:
 };
 
 Log& log();
+
+// Outside text made safe for a log line: control bytes, and every byte past ASCII unless
+// `keepNonAscii`, written as \xNN; cut after `maxBytes` with "..." so a huge value stays short.
+std::string escapedForLog(std::string_view text, std::size_t maxBytes, bool keepNonAscii);
 
 // Collects lines for as long as it lives; for tests.
 class LogCapture {

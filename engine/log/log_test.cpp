@@ -29,4 +29,22 @@ TEST(Log, SinkThatLogsDoesNotRecurse) {
     EXPECT_EQ(capture.texts(), (std::vector<std::string>{"once"}));
 }
 
+TEST(Log, OutsideTextIsEscapedAndCutForALogLine) {
+    struct Case {
+        std::string text;
+        std::size_t maxBytes;
+        bool keepNonAscii;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"plain text", 40, false, "plain text"},
+        {std::string("a\nb\tc\x7f\0d", 8), 40, false, "a\\x0ab\\x09c\\x7f\\x00d"},
+        {"caf\xc3\xa9", 40, true, "caf\xc3\xa9"},
+        {"caf\xc3\xa9", 40, false, "caf\\xc3\\xa9"},
+        {"abcdef", 4, true, "abcd..."},
+        {"abcd", 4, true, "abcd"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(escapedForLog(c.text, c.maxBytes, c.keepNonAscii), c.want) << c.text;
+}
+
 }  // namespace engine
