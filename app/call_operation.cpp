@@ -13,6 +13,15 @@ bool callOperation(engine::World& world, const std::string& path, const std::str
         error = "call: no object at \"" + path + "\"";
         return false;
     }
+    // As in an action list, the object itself takes SetActive(bool).
+    if (type == "SceneObject") {
+        if (op != "SetActive" || !arg || !arg->is_boolean()) {
+            error = "call: SceneObject has one operation, SetActive taking true or false";
+            return false;
+        }
+        o->SetActive(arg->get<bool>());
+        return true;
+    }
     engine::Component* comp = o->GetComponent(type);
     if (!comp) {
         error = "call: " + path + " has no " + type + " component";

@@ -12,7 +12,8 @@
 
 namespace shipyard {
 
-// The component TYPE on the object at `path` runs `op`. An integer fits an int overload
+// The component TYPE on the object at `path` runs `op`; TYPE "SceneObject" is the object
+// itself, whose one operation is SetActive(bool), as in an action list. An integer fits an int overload
 // before a float one; a string fits a string overload, else an object one (the string is
 // the object's path). False with the reason when the object, component, overload or
 // argument's object is missing. An exception inside the operation is logged by the world

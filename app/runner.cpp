@@ -1,6 +1,7 @@
 // app/runner.cpp
 #include "app/runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -94,6 +95,8 @@ bool Runner::execute(const ScriptCommand& c, const std::string& file) {
             if (!hooks_.tap) return fail("tap: no UI layer in this build");
             hooks_.tap(c.number, c.y);
             return true;
+        case K::Drag:
+            return drag(c, error) || fail(error);
         case K::Axis:
             if (hooks_.axis) hooks_.axis(c.path, c.number);
             world_.service<engine::Trace>().write("input", {{"axis", c.path}, {"value", c.number}});
@@ -119,10 +122,46 @@ bool Runner::execute(const ScriptCommand& c, const std::string& file) {
         case K::Snapshot:
             if (!hooks_.snapshot) return fail("snapshot: no renderer in this build");
             return hooks_.snapshot(c.path, error) || fail(error);
+        case K::CheckLayout:
+            if (!hooks_.checkLayout) return fail("check-layout: no UI layer in this build");
+            return hooks_.checkLayout(error) || fail("check-layout: " + error);
         case K::Quit:
             ended_ = true;
             return true;
     }
+    return true;
+}
+
+// The finger goes down, a frame passes, then it moves a step a frame (headless: one step for
+// each frame of SECONDS, at least one; in a window: as far as the real time says) and is
+// lifted after the frame of its last step, so that step is seen while it is still down.
+bool Runner::drag(const ScriptCommand& c, std::string& error) {
+    if (!hooks_.fingerDown || !hooks_.fingerMove || !hooks_.fingerUp) {
+        error = "drag: no UI layer in this build";
+        return false;
+    }
+    const int finger = hooks_.fingerDown(c.from[0], c.from[1]);
+    auto moveTo = [&](double f) {
+        if (finger >= 0)
+            hooks_.fingerMove(finger, c.from[0] + (c.to[0] - c.from[0]) * f, c.from[1] + (c.to[1] - c.from[1]) * f);
+    };
+    bool running = step();
+    if (options_.wallClock) {
+        const double start = world_.unscaledTime();
+        double f = 0;
+        while (running && f < 1) {
+            f = c.number > 0 ? std::min(1.0, (world_.unscaledTime() - start) / c.number) : 1.0;
+            moveTo(f);
+            running = step();
+        }
+    } else {
+        const long steps = std::max(1L, std::lround(std::ceil(c.number * options_.fps - 1e-6)));
+        for (long i = 1; running && i <= steps; ++i) {
+            moveTo(static_cast<double>(i) / static_cast<double>(steps));
+            running = step();
+        }
+    }
+    if (finger >= 0) hooks_.fingerUp(finger);
     return true;
 }
 

@@ -23,6 +23,13 @@ struct RunOptions {
 struct RunnerHooks {
     std::function<bool(const std::string& path, std::string& error)> click;
     std::function<void(double x, double y)> tap;
+    // A scripted finger: put down at a screen point (returns its id, or -1 when it met a
+    // full-screen ad or no finger is free), moved, lifted.
+    std::function<int(double x, double y)> fingerDown;
+    std::function<void(int finger, double x, double y)> fingerMove;
+    std::function<void(int finger)> fingerUp;
+    // The laid-out screen checked for colliding tappable elements; false with the faults.
+    std::function<bool(std::string& error)> checkLayout;
     std::function<void(const std::string& name, double value)> axis;
     std::function<bool(const std::string& name, const std::string& action, std::string& error)> key;
     std::function<void(int button, const std::string& action)> pointer;
@@ -47,6 +54,7 @@ public:
 private:
     bool step();   // one frame; false once the run must end
     bool execute(const ScriptCommand& c, const std::string& file);
+    bool drag(const ScriptCommand& c, std::string& error);
     bool callOp(const ScriptCommand& c, std::string& error);
 
     engine::World& world_;

@@ -4,28 +4,73 @@
 #include "app/window_loop.h"
 
 #include "engine/device/device.h"
+#include "engine/input/contact_router.h"
 #include "engine/input/input.h"
+#include "engine/render/ad_overlay_layout.h"
 #include "engine/render/frame_renderer.h"
+#include "engine/services/ad_view.h"
+#include "engine/services/display_ads.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/layout_check.h"
 #include "engine/ui/screen.h"
 
 namespace shipyard {
 
 RunnerHooks engineHooks(engine::World& world) {
     RunnerHooks h;
-    h.click = [&world](const std::string& path, std::string& error) {
+    // Scripted fingers are touches: the same router as the device's, so a tap or a drag
+    // reaches the UI, the pointer buttons and the look axes as a finger would.
+    auto fingerDown = [&world](glm::vec2 point, bool meetsAd) {
+        // A finger on the screen meets a full-screen ad first, as on a phone.
+        if (meetsAd && pressFullScreenAd(world, point) != AdPress::None) return -1;
+        auto& contacts = world.service<engine::ContactRouter>();
+        const int slot = contacts.freeFingerSlot();
+        if (slot >= 0) contacts.press(slot, point);
+        return slot;
+    };
+    h.click = [&world, fingerDown](const std::string& path, std::string& error) {
         engine::SceneObject* o = world.Find(path);
         if (!o) {
             error = "click: no object at \"" + path + "\"";
             return false;
         }
-        return world.service<engine::EventSystem>().click(*o, error);
+        glm::vec2 point;
+        if (!world.service<engine::EventSystem>().aim(*o, point, error)) {
+            error = "click " + error;
+            return false;
+        }
+        // The element is named, so the tap reaches it even under a full-screen ad.
+        if (const int slot = fingerDown(point, false); slot >= 0) world.service<engine::ContactRouter>().release(slot);
+        return true;
     };
-    h.tap = [&world](double x, double y) {
+    h.tap = [&world, fingerDown](double x, double y) {
+        const int slot = fingerDown({static_cast<float>(x), static_cast<float>(y)}, true);
+        if (slot >= 0) world.service<engine::ContactRouter>().release(slot);
+    };
+    h.fingerDown = [fingerDown](double x, double y) {
+        return fingerDown({static_cast<float>(x), static_cast<float>(y)}, true);
+    };
+    h.fingerMove = [&world](int finger, double x, double y) {
+        auto& contacts = world.service<engine::ContactRouter>();
         const glm::vec2 point(static_cast<float>(x), static_cast<float>(y));
-        // A finger on the screen meets a full-screen ad first, as on a phone.
-        if (pressFullScreenAd(world, point) != AdPress::None) return;
-        world.service<engine::EventSystem>().tap(point);
+        contacts.move(finger, point, point - contacts.position(finger));
+    };
+    h.fingerUp = [&world](int finger) { world.service<engine::ContactRouter>().release(finger); };
+    h.checkLayout = [&world](std::string& error) {
+        // The banner and native-express views on the screen must be kept clear.
+        std::vector<engine::KeepClearArea> keepClear;
+        if (const auto* ads = world.findService<engine::DisplayAds>()) {
+            const glm::vec2 screen = world.service<engine::Screen>().size();
+            for (const auto& view : ads->visibleViews()) {
+                const engine::ScreenRect r = engine::adViewRect(view->size(), view->position(), screen);
+                keepClear.push_back({view->kind() == engine::AdKind::Banner ? "the banner" : "the native ad", r.min, r.max});
+            }
+        }
+        const std::vector<std::string> faults = engine::checkLayout(world, keepClear);
+        if (faults.empty()) return true;
+        error = std::to_string(faults.size()) + (faults.size() == 1 ? " fault: " : " faults: ");
+        for (std::size_t i = 0; i < faults.size(); ++i) error += (i ? "; " : "") + faults[i];
+        return false;
     };
     h.axis = [&world](const std::string& name, double value) {
         world.service<engine::Input>().setAxis(name, static_cast<float>(value));

@@ -1,30 +1,61 @@
 // app/script.cpp
 #include "app/script.h"
 
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
 namespace shipyard {
 namespace {
 
-// Blank-separated words; `afterThird` gets the text after the third word, whole (a call's
-// JSON argument may hold blanks).
-std::vector<std::string> words(const std::string& line, std::string& afterThird) {
-    std::vector<std::string> out;
+struct Word {
+    std::string text;
+    std::size_t start;   // where it starts in the line
+};
+
+bool blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Blank-separated words; a word in double quotes may hold blanks. False, with the reason,
+// for an unclosed quote or a quoted word glued to more text.
+bool words(const std::string& line, std::vector<Word>& out, std::string& error) {
+    out.clear();
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < line.size() && blank(line[i])) ++i;
         if (i >= line.size()) break;
-        if (out.size() == 3 && afterThird.empty()) {
-            afterThird = line.substr(i);
-            while (!afterThird.empty() && std::isspace(static_cast<unsigned char>(afterThird.back()))) afterThird.pop_back();
+        Word w{{}, i};
+        if (line[i] == '"') {
+            std::size_t j = i + 1;
+            for (; j < line.size() && line[j] != '"'; ++j) {
+                if (line[j] == '\\' && j + 1 < line.size() && (line[j + 1] == '"' || line[j + 1] == '\\')) ++j;
+                w.text += line[j];
+            }
+            if (j >= line.size()) {
+                error = "unclosed quote";
+                return false;
+            }
+            i = j + 1;
+            if (i < line.size() && !blank(line[i])) {
+                error = "a quoted argument must end at a blank";
+                return false;
+            }
+        } else {
+            std::size_t j = i;
+            while (j < line.size() && !blank(line[j])) ++j;
+            w.text = line.substr(i, j - i);
+            i = j;
         }
-        std::size_t j = i;
-        while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
-        out.push_back(line.substr(i, j - i));
-        i = j;
+        out.push_back(std::move(w));
     }
-    return out;
+    return true;
+}
+
+// The line from word `n` on, as written (a call's JSON argument keeps its quotes and blanks).
+std::string restFrom(const std::string& line, const std::vector<Word>& w, std::size_t n) {
+    if (n >= w.size()) return {};
+    std::string rest = line.substr(w[n].start);
+    while (!rest.empty() && blank(rest.back())) rest.pop_back();
+    return rest;
 }
 
 bool number(const std::string& s, double& out) {
@@ -53,20 +84,22 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
             }
             if (cut != std::string::npos) raw = raw.substr(0, cut);
         }
-        std::string rest;
-        auto w = words(raw, rest);
-        if (w.empty()) continue;
-        bool optional = w[0] == "try" && w.size() > 1;
-        if (optional) {
-            // Parse what follows `try` as a line of its own, so `rest` counts from its words.
-            raw = raw.substr(raw.find("try") + 3);
-            rest.clear();
-            w = words(raw, rest);
-        }
         auto fail = [&](const std::string& why) {
             error = "script " + file + ":" + std::to_string(lineNo) + ": " + why;
             return false;
         };
+        std::vector<Word> tokens;
+        std::string why;
+        if (!words(raw, tokens, why)) return fail(why);
+        if (tokens.empty()) continue;
+        const bool optional = tokens[0].text == "try" && tokens.size() > 1;
+        if (optional) {
+            // What follows `try` is a line of its own, so a call's argument counts from its words.
+            raw = raw.substr(tokens[1].start);
+            if (!words(raw, tokens, why)) return fail(why);
+        }
+        std::vector<std::string> w;
+        for (const Word& word : tokens) w.push_back(word.text);
         ScriptCommand c{};
         c.line = lineNo;
         c.optional = optional;
@@ -97,6 +130,12 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
             if (!need(2, "tap X Y")) return false;
             if (!number(w[1], c.number) || !number(w[2], c.y)) return fail("tap needs two numbers");
             c.kind = ScriptCommand::Kind::Tap;
+        } else if (cmd == "drag") {
+            if (!need(5, "drag X1 Y1 X2 Y2 SECONDS")) return false;
+            if (!number(w[1], c.from[0]) || !number(w[2], c.from[1]) || !number(w[3], c.to[0]) || !number(w[4], c.to[1]))
+                return fail("drag needs four numbers for its two points");
+            if (!number(w[5], c.number) || c.number < 0) return fail("drag needs a number of seconds >= 0, got \"" + w[5] + "\"");
+            c.kind = ScriptCommand::Kind::Drag;
         } else if (cmd == "axis") {
             if (!need(2, "axis NAME VALUE")) return false;
             if (!number(w[2], c.number)) return fail("axis needs a number, got \"" + w[2] + "\"");
@@ -124,7 +163,7 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
                 return fail("call needs TYPE.OP, got \"" + w[2] + "\"");
             c.type = w[2].substr(0, dot);
             c.op = w[2].substr(dot + 1);
-            if (!rest.empty()) {
+            if (const std::string rest = restFrom(raw, tokens, 3); !rest.empty()) {
                 try {
                     c.arg = nlohmann::json::parse(rest);
                 } catch (const nlohmann::json::exception&) {   // out_of_range too: a number like 1e999
@@ -142,6 +181,9 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
             if (!need(1, cmd == "dump" ? "dump FILE" : "snapshot FILE")) return false;
             c.kind = cmd == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Snapshot;
             c.path = w[1];
+        } else if (cmd == "check-layout") {
+            if (!need(0, "check-layout")) return false;
+            c.kind = ScriptCommand::Kind::CheckLayout;
         } else if (cmd == "quit") {
             if (!need(0, "quit")) return false;
             if (optional) return fail("quit cannot fail, so it takes no try");

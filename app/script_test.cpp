@@ -53,6 +53,34 @@ TEST(Script, TryAndWaitSceneKeepTheirCommandsWhole) {
     EXPECT_DOUBLE_EQ(s.commands[3].number, 12.5);
 }
 
+TEST(Script, QuotedArgumentsHoldBlanks) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::parse("axis \"Mouse X\" 4\n"
+                              "click \"/Canvas/Main Menu/Play\"   # a name with a blank\n"
+                              "call \"/Main Camera\" Camera.Say \"say \\\"hi\\\" # twice\"\n"
+                              "try axis \"Mouse Y\" -2\n"
+                              "drag 10 20 300.5 40 0.5\ncheck-layout\n",
+                              "t", s, error))
+        << error;
+    ASSERT_EQ(s.commands.size(), 6u);
+    using K = ScriptCommand::Kind;
+    EXPECT_EQ(s.commands[0].path, "Mouse X");
+    EXPECT_DOUBLE_EQ(s.commands[0].number, 4);
+    EXPECT_EQ(s.commands[1].path, "/Canvas/Main Menu/Play");
+    EXPECT_EQ(s.commands[2].path, "/Main Camera");
+    EXPECT_EQ(*s.commands[2].arg, "say \"hi\" # twice") << "the argument is JSON, quotes and all";
+    EXPECT_TRUE(s.commands[3].optional);
+    EXPECT_EQ(s.commands[3].path, "Mouse Y");
+    EXPECT_EQ(s.commands[4].kind, K::Drag);
+    EXPECT_DOUBLE_EQ(s.commands[4].from[0], 10);
+    EXPECT_DOUBLE_EQ(s.commands[4].from[1], 20);
+    EXPECT_DOUBLE_EQ(s.commands[4].to[0], 300.5);
+    EXPECT_DOUBLE_EQ(s.commands[4].to[1], 40);
+    EXPECT_DOUBLE_EQ(s.commands[4].number, 0.5);
+    EXPECT_EQ(s.commands[5].kind, K::CheckLayout);
+}
+
 TEST(Script, BadLineNamesFileAndLine) {
     struct Case {
         const char* text;
@@ -75,6 +103,13 @@ TEST(Script, BadLineNamesFileAndLine) {
         {"try jump\n", "script t:1: unknown command \"jump\""},
         {"wait-scene\n", "script t:1: usage: wait-scene NAME [SECONDS]"},
         {"wait-scene Menu 0\n", "script t:1: wait-scene needs a limit in seconds > 0"},
+        {"axis \"Mouse X 4\n", "script t:1: unclosed quote"},
+        {"axis \"Mouse\"X 4\n", "script t:1: a quoted argument must end at a blank"},
+        {"axis Mouse X 4\n", "script t:1: usage: axis NAME VALUE"},
+        {"drag 1 2 3 4\n", "script t:1: usage: drag X1 Y1 X2 Y2 SECONDS"},
+        {"drag 1 2 x 4 1\n", "script t:1: drag needs four numbers"},
+        {"drag 1 2 3 4 -1\n", "script t:1: drag needs a number of seconds >= 0"},
+        {"check-layout now\n", "script t:1: usage: check-layout"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

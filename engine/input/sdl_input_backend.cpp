@@ -3,16 +3,14 @@
 
 #include <SDL.h>
 
+#include "engine/input/contact_router.h"
 #include "engine/input/input.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/screen.h"
 
 namespace engine {
 
-static_assert(EventSystem::kFingers >= 10, "a contact slot is an event-system finger");
-
 SdlInputBackend::SdlInputBackend(World& world)
-    : input_(world.service<Input>()), events_(world.service<EventSystem>()), screen_(world.service<Screen>()) {}
+    : input_(world.service<Input>()), contacts_(world.service<ContactRouter>()), screen_(world.service<Screen>()) {}
 
 void SdlInputBackend::setViewSize(glm::vec2 size) {
     if (size.x >= 1 && size.y >= 1) view_ = size;
@@ -47,6 +45,12 @@ glm::vec2 SdlInputBackend::toScreen(glm::vec2 p) const {
     return {p.x * screen.x / view.x, screen.y - p.y * screen.y / view.y};
 }
 
+glm::vec2 SdlInputBackend::toScreenDelta(glm::vec2 d) const {
+    const glm::vec2 screen = screen_.size();
+    const glm::vec2 view = view_.value_or(screen);
+    return {d.x * screen.x / view.x, -d.y * screen.y / view.y};
+}
+
 void SdlInputBackend::handle(const SDL_Event& e) {
     const glm::vec2 view = view_.value_or(screen_.size());
     switch (e.type) {
@@ -59,8 +63,8 @@ void SdlInputBackend::handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;   // the touch events carry it
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (e.button.button == SDL_BUTTON_LEFT) {
-                if (down) press(0, {e.button.x, e.button.y});
-                else release(0);
+                if (down) contacts_.press(ContactRouter::kMouse, toScreen({e.button.x, e.button.y}));
+                else contacts_.release(ContactRouter::kMouse);
             } else if (e.button.button == SDL_BUTTON_RIGHT && down != rightHeld_) {
                 rightHeld_ = down;
                 if (down) input_.pointerDown(1);
@@ -68,26 +72,30 @@ void SdlInputBackend::handle(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            move(0, {e.motion.x, e.motion.y}, {e.motion.xrel, e.motion.yrel});
-            break;
-        case SDL_FINGERDOWN: {
-            const int slot = touchSlot(e.tfinger.touchId, e.tfinger.fingerId, true);
-            if (slot >= 0) press(slot, {e.tfinger.x * view.x, e.tfinger.y * view.y});
-            break;
-        }
-        case SDL_FINGERMOTION: {
-            const int slot = touchSlot(e.tfinger.touchId, e.tfinger.fingerId, false);
-            if (slot >= 0)
-                move(slot, {e.tfinger.x * view.x, e.tfinger.y * view.y}, {e.tfinger.dx * view.x, e.tfinger.dy * view.y});
+            const glm::vec2 delta = toScreenDelta({e.motion.xrel, e.motion.yrel});
+            // The mouse moves the look axes even with no button held, as a desktop mouse does.
+            if (contacts_.isDown(ContactRouter::kMouse))
+                contacts_.move(ContactRouter::kMouse, toScreen({e.motion.x, e.motion.y}), delta);
+            else input_.pointerMoved(delta);
             break;
         }
-        case SDL_FINGERUP: {
-            const int slot = touchSlot(e.tfinger.touchId, e.tfinger.fingerId, false);
-            if (slot >= 0) release(slot);
+        case SDL_FINGERDOWN:
+            if (Touch* t = touch(e.tfinger.touchId, e.tfinger.fingerId, true))
+                contacts_.press(t->slot, toScreen({e.tfinger.x * view.x, e.tfinger.y * view.y}));
             break;
-        }
+        case SDL_FINGERMOTION:
+            if (Touch* t = touch(e.tfinger.touchId, e.tfinger.fingerId, false))
+                contacts_.move(t->slot, toScreen({e.tfinger.x * view.x, e.tfinger.y * view.y}),
+                               toScreenDelta({e.tfinger.dx * view.x, e.tfinger.dy * view.y}));
+            break;
+        case SDL_FINGERUP:
+            if (Touch* t = touch(e.tfinger.touchId, e.tfinger.fingerId, false)) {
+                contacts_.release(t->slot);
+                *t = {};
+            }
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
             break;
@@ -108,58 +116,29 @@ void SdlInputBackend::key(std::int32_t sdlKey, bool down, bool repeat) {
     else input_.keyUp(name);
 }
 
-void SdlInputBackend::press(int slot, glm::vec2 viewPoint) {
-    Contact& c = contacts_[static_cast<std::size_t>(slot)];
-    if (c.down) release(slot);
-    const glm::vec2 point = toScreen(viewPoint);
-    c.down = true;
-    c.ui = events_.hitTest(point) != nullptr;
-    if (c.ui) events_.press(slot, point);
-    else if (primaryHolders_++ == 0) input_.pointerDown(0);
-}
-
-void SdlInputBackend::move(int slot, glm::vec2 viewPoint, glm::vec2 viewDelta) {
-    const Contact& c = contacts_[static_cast<std::size_t>(slot)];
-    if (c.down && c.ui) {
-        events_.move(slot, toScreen(viewPoint));
-        return;
-    }
-    // A touch that is not down is no contact at all; the mouse moves the look axes even with
-    // no button held, as a desktop mouse does.
-    if (slot != 0 && !c.down) return;
-    const glm::vec2 screen = screen_.size();
-    const glm::vec2 view = view_.value_or(screen);
-    input_.pointerMoved({viewDelta.x * screen.x / view.x, -viewDelta.y * screen.y / view.y});
-}
-
-void SdlInputBackend::release(int slot) {
-    Contact& c = contacts_[static_cast<std::size_t>(slot)];
-    if (!c.down) return;
-    if (c.ui) events_.release(slot);
-    else if (--primaryHolders_ == 0) input_.pointerUp(0);
-    c = {};
-}
-
-int SdlInputBackend::touchSlot(std::int64_t touchId, std::int64_t fingerId, bool claim) {
-    // Slot 0 is the mouse's.
-    for (int i = 1; i < kContacts; ++i) {
-        const Contact& c = contacts_[static_cast<std::size_t>(i)];
-        if (c.down && c.touchId == touchId && c.fingerId == fingerId) return i;
-    }
-    if (!claim) return -1;
-    for (int i = 1; i < kContacts; ++i) {
-        Contact& c = contacts_[static_cast<std::size_t>(i)];
-        if (!c.down) {
-            c.touchId = touchId;
-            c.fingerId = fingerId;
-            return i;
+SdlInputBackend::Touch* SdlInputBackend::touch(std::int64_t touchId, std::int64_t fingerId, bool claim) {
+    for (Touch& t : touches_)
+        if (t.slot >= 0 && t.touchId == touchId && t.fingerId == fingerId) {
+            if (contacts_.isDown(t.slot)) return &t;
+            t = {};   // let go of elsewhere (focus lost): a stale entry
         }
-    }
-    return -1;   // more fingers than the UI follows: the extra one is ignored
+    if (!claim) return nullptr;
+    const int slot = contacts_.freeFingerSlot();
+    if (slot < 0) return nullptr;   // more fingers than the UI follows: the extra one is ignored
+    for (Touch& t : touches_)
+        if (t.slot < 0 || !contacts_.isDown(t.slot)) {
+            t = {slot, touchId, fingerId};
+            return &t;
+        }
+    return nullptr;
 }
 
 void SdlInputBackend::releaseAll() {
-    for (int i = 0; i < kContacts; ++i) release(i);
+    contacts_.release(ContactRouter::kMouse);
+    for (Touch& t : touches_) {
+        if (t.slot >= 0) contacts_.release(t.slot);
+        t = {};
+    }
     if (rightHeld_) input_.pointerUp(1);
     rightHeld_ = false;
     for (std::string_view& name : keysHeld_) {

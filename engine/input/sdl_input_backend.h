@@ -5,10 +5,8 @@
 // movement to "Mouse X"/"Mouse Y" (y up). A left press and every touch are fingers on the UI
 // (EventSystem), so on-screen sticks and buttons work with the mouse.
 //
-// A press that lands on a touch target belongs to the UI the way a finger on a phone does:
-// the control it hit feeds Input itself, so that press holds no pointer button and its drag
-// moves no look axis. Otherwise the same controls would be fed twice (a swipe area already
-// turns its drag into "Mouse X"/"Mouse Y").
+// Where a press goes (the UI or pointer button 0) is the ContactRouter's rule, the same for
+// a script's taps and drags.
 //
 // Mouse coordinates are taken in a view of setViewSize() pixels, y down (a window renderer's
 // logical size); they are scaled to the Screen's size, y up.
@@ -28,8 +26,8 @@ union SDL_Event;
 
 namespace engine {
 
+class ContactRouter;
 class Input;
-class EventSystem;
 class Screen;
 
 class SdlInputBackend {
@@ -48,30 +46,25 @@ public:
     static std::string_view keyName(std::int32_t sdlKey);
 
 private:
-    // One contact: the left mouse button (slot 0) or a touch. `ui` when it pressed a touch
-    // target; otherwise it holds pointer button 0 and its movement is look movement.
-    struct Contact {
-        bool down = false;
-        bool ui = false;
+    // A touch in progress and the router slot it holds.
+    struct Touch {
+        int slot = -1;   // -1: none
         std::int64_t touchId = 0;
         std::int64_t fingerId = 0;
     };
-    static constexpr int kContacts = 10;   // EventSystem::kFingers; slot i is finger i
+    static constexpr int kTouches = 10;
 
     glm::vec2 toScreen(glm::vec2 viewPoint) const;
+    glm::vec2 toScreenDelta(glm::vec2 viewDelta) const;
     void key(std::int32_t sdlKey, bool down, bool repeat);
-    void press(int slot, glm::vec2 viewPoint);
-    void move(int slot, glm::vec2 viewPoint, glm::vec2 viewDelta);
-    void release(int slot);
-    // The slot of a touch, or -1; with `claim`, a free touch slot for a new one.
-    int touchSlot(std::int64_t touchId, std::int64_t fingerId, bool claim);
+    // The touch's entry, or nullptr; with `claim`, a free entry and router slot for a new one.
+    Touch* touch(std::int64_t touchId, std::int64_t fingerId, bool claim);
 
     Input& input_;
-    EventSystem& events_;
+    ContactRouter& contacts_;
     Screen& screen_;
     std::optional<glm::vec2> view_;
-    std::array<Contact, kContacts> contacts_{};
-    int primaryHolders_ = 0;   // contacts off the UI, holding pointer button 0 together
+    std::array<Touch, kTouches> touches_{};
     bool rightHeld_ = false;   // pointer button 1
     std::array<std::string_view, kKeyCount> keysHeld_{};   // by key index; the name while held
 };

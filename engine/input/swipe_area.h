@@ -22,6 +22,7 @@ protected:
     void onPointerDown(const PointerEvent&) override;
     void onDrag(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent&) override;
+    bool holdsControls() const override { return true; }
 
 private:
     int fingers_ = 0;

@@ -1,9 +1,12 @@
 // engine/ui/event_system.cpp
 #include "engine/ui/event_system.h"
 
+#include <cstdio>
+
 #include "engine/log/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/pointer_handler.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui_layout.h"
 
 namespace engine {
@@ -22,7 +25,7 @@ Button* armedButton(SceneObject& target) {
 
 }  // namespace
 
-EventSystem::EventSystem(World& world) : layout_(world.service<UiLayout>()) {}
+EventSystem::EventSystem(World& world) : layout_(world.service<UiLayout>()), screen_(world.service<Screen>()) {}
 
 bool EventSystem::valid(int finger) const {
     if (finger >= 0 && finger < kFingers) return true;
@@ -71,13 +74,65 @@ void EventSystem::tap(glm::vec2 point) {
 }
 
 bool EventSystem::click(SceneObject& element, std::string& error) {
+    glm::vec2 point;
+    if (!aim(element, point, error)) return false;
+    tap(point);
+    return true;
+}
+
+PointerHandler* EventSystem::pointerHandlerOf(SceneObject& o) {
+    for (const auto& c : o.components())
+        if (isHandler(*c) && c->isActiveAndEnabled()) return dynamic_cast<PointerHandler*>(c.get());
+    return nullptr;
+}
+
+SceneObject* EventSystem::receiverOf(SceneObject& target) {
+    const TypeInfo* button = &typeOf<Button>();
+    for (Transform* t = &target.transform(); t; t = t->parent()) {
+        SceneObject& o = t->gameObject();
+        for (const auto& c : o.components())
+            if ((&c->type() == button || isHandler(*c)) && c->isActiveAndEnabled()) return &o;
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool within(const SceneObject& o, const SceneObject& ancestor) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (&t->gameObject() == &ancestor) return true;
+    return false;
+}
+
+std::string pointText(glm::vec2 p) {
+    char s[64];
+    std::snprintf(s, sizeof s, "(%.0f, %.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
+    return s;
+}
+
+}  // namespace
+
+bool EventSystem::aim(SceneObject& element, glm::vec2& point, std::string& error) {
     const UiNode* n = layout_.locate(element);
     if (!n) {
         error = element.path() + " is not on screen (inactive, or not under an enabled canvas)";
         return false;
     }
-    tap(n->screenCenter());
-    return true;
+    point = n->screenCenter();
+    const glm::vec2 screen = screen_.size();
+    if (point.x < 0 || point.y < 0 || point.x > screen.x || point.y > screen.y) {
+        char size[48];
+        std::snprintf(size, sizeof size, "%.0fx%.0f", static_cast<double>(screen.x), static_cast<double>(screen.y));
+        error = element.path() + ": its centre " + pointText(point) + " is off the screen (" + size + ")";
+        return false;
+    }
+    SceneObject* hit = hitTest(point);
+    if (hit && within(*hit, element)) return true;
+    SceneObject* receiver = receiverOf(element);
+    if (hit && receiver && receiverOf(*hit) == receiver) return true;
+    error = element.path() + ": the tap at its centre " + pointText(point) + " lands on " +
+            (hit ? hit->path() : std::string("no touch target"));
+    return false;
 }
 
 void EventSystem::press(int finger, glm::vec2 point) { pressAt(finger, point); }

@@ -25,6 +25,7 @@ namespace engine {
 
 class Button;
 class PointerHandler;
+class Screen;
 class UiLayout;
 
 class EventSystem final : public Service {
@@ -36,10 +37,22 @@ public:
 
     // A press and a release at one point, with the first free finger.
     void tap(glm::vec2 point);
-    // A tap at the centre of the element's rectangle, through the same hit test, so an
-    // element lying over it takes the tap. False, with the reason, when the element is not
-    // on screen (inactive, or not under an enabled canvas).
+    // A tap at the centre of the element's rectangle, through the same hit test. False, with
+    // the reason, and no tap, when aim() finds the tap would not reach the element.
     bool click(SceneObject& element, std::string& error);
+    // Where a tap on the element goes: the centre of its rectangle. False, with the reason,
+    // when the element is not on screen (inactive, not under an enabled canvas, its centre
+    // off the screen) or the tap there lands on another element: one lying over it, or the
+    // one behind it where it takes no taps itself. A tap lands on the element when it hits
+    // the element or something inside it, or when what it hits takes the press for the same
+    // receiver (a label's tap is its button's).
+    bool aim(SceneObject& element, glm::vec2& point, std::string& error);
+    // What takes a press that lands on `target`: the nearest object, `target` or above it,
+    // with a Button (interactable or not) or a pointer handler, active and enabled; nullptr
+    // when none has.
+    SceneObject* receiverOf(SceneObject& target);
+    // Whether the object carries an active, enabled pointer handler; its handler or nullptr.
+    PointerHandler* pointerHandlerOf(SceneObject& o);
 
     void press(int finger, glm::vec2 point);
     void move(int finger, glm::vec2 point);
@@ -76,6 +89,7 @@ private:
     void toHandler(const Finger& finger, const char* what, F&& f);
 
     UiLayout& layout_;
+    Screen& screen_;
     std::array<Finger, kFingers> fingers_{};
     std::vector<std::pair<const TypeInfo*, bool>> handlerTypes_;
 };

@@ -46,10 +46,13 @@ TEST_F(Taps, ATargetWithoutButtonOverAButtonSwallowsTheTap) {
     auto* img = cover.AddComponent<Image>();
     img->color.w = 0;   // invisible, still a touch target
 
-    std::string error;
-    ASSERT_TRUE(events.click(*world.Find("/Canvas/Play"), error));
+    events.tap(kCentre);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(events.hitTest(kCentre), &cover);
+    // Clicking the element by name says where the tap would go, and taps nothing.
+    std::string error;
+    EXPECT_FALSE(events.click(*world.Find("/Canvas/Play"), error));
+    EXPECT_EQ(error, "/Canvas/Play: the tap at its centre (640, 360) lands on /Canvas/Cover");
 
     img->raycastTarget = false;
     events.tap(kCentre);
@@ -235,7 +238,9 @@ TEST_F(Taps, ClickReportsAnElementThatIsNotOnScreen) {
     plain.SetActive(false);
     events.tap(kCentre);
     plain.SetActive(true);
-    EXPECT_TRUE(events.click(plain, error)) << error;
+    // Found on screen now; it takes no taps itself.
+    EXPECT_FALSE(events.click(plain, error));
+    EXPECT_EQ(error, "/Canvas/Plain: the tap at its centre (640, 360) lands on no touch target");
 }
 
 TEST_F(Taps, FingerOutOfRangeIsReportedAndIgnored) {

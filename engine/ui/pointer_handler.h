@@ -23,6 +23,9 @@ public:
     virtual void onPointerDown(const PointerEvent&) {}
     virtual void onDrag(const PointerEvent&) {}
     virtual void onPointerUp(const PointerEvent&) {}
+    // A drag surface that other controls are meant to lie on (a look area, a paging view):
+    // the layout check lets a control lie wholly inside it, in front.
+    virtual bool holdsControls() const { return false; }
     // A handler that stops being active and enabled gets no more events from that finger,
     // so it lets go of what it holds in its own OnDisable.
 

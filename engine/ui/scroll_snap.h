@@ -33,6 +33,7 @@ protected:
     void Start() override { place(); }
     void onDrag(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
+    bool holdsControls() const override { return true; }
 
 private:
     int currentPage_ = 0;

@@ -1,0 +1,60 @@
+// engine/input/contact_router.h
+// Where a contact with the screen goes: the left mouse button or a finger, from the device
+// backend or from a script, so both play the game the same way. A press that lands on a
+// touch target is a finger on the UI (EventSystem: buttons click, on-screen sticks and hold
+// buttons follow it); a press beside every touch target holds pointer button 0 and its
+// movement is look movement ("Mouse X"/"Mouse Y"). Several contacts off the UI hold pointer
+// button 0 together: it goes up when the last of them lets go.
+//
+// Slot i is event-system finger i. Slot 0 is the mouse's; touches and scripted fingers take
+// the others. Points are screen points (pixels from the bottom-left corner, y up).
+#pragma once
+
+#include <array>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+class EventSystem;
+class Input;
+
+class ContactRouter final : public Service {
+public:
+    explicit ContactRouter(World& world);
+
+    static constexpr int kContacts = 10;   // EventSystem::kFingers
+    static constexpr int kMouse = 0;
+
+    // A press in a slot already down lets go of it first. An out-of-range slot is ignored.
+    void press(int slot, glm::vec2 point);
+    // `delta` is the movement in screen pixels since the last report of this contact.
+    void move(int slot, glm::vec2 point, glm::vec2 delta);
+    void release(int slot);
+    void releaseAll();
+
+    bool isDown(int slot) const;
+    // Where the contact was last pressed or moved to.
+    glm::vec2 position(int slot) const;
+    // Whether the contact pressed a touch target (the UI follows it).
+    bool onUi(int slot) const;
+    // The first slot above the mouse's that is not down, or -1 when every one is.
+    int freeFingerSlot() const;
+
+private:
+    struct Contact {
+        bool down = false;
+        bool ui = false;
+        glm::vec2 position{0};
+    };
+    bool valid(int slot) const { return slot >= 0 && slot < kContacts; }
+
+    Input& input_;
+    EventSystem& events_;
+    std::array<Contact, kContacts> contacts_{};
+    int primaryHolders_ = 0;   // contacts off the UI, holding pointer button 0 together
+};
+
+}  // namespace engine
