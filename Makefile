@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup build run test test-sanitize bench fuzz clean
+.PHONY: setup build run test test-sanitize bench fuzz assets clean
 
 setup:
 	@bash scripts/setup.sh
@@ -35,6 +35,11 @@ bench: build
 # Fuzzes what the game reads from outside (libFuzzer, clang) in build-fuzz, FUZZ_SECONDS per target (default 30).
 fuzz: setup
 	@bash scripts/fuzz.sh
+
+# Regenerates the models, textures, UI sprites, sounds and music under content/ from
+# scripts/assets/; the files come out the same byte for byte, so git shows no change.
+assets: setup
+	python3 scripts/assets/generate.py
 
 clean:
 	rm -rf build build-asan build-fuzz

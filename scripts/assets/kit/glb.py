@@ -1,0 +1,86 @@
+# glTF 2.0 binary files (.glb) from Mesh: one node, one mesh, a primitive per material with
+# POSITION, NORMAL, COLOR_0 and, for textured materials, TEXCOORD_0 and the PNG embedded.
+import json, struct
+
+from . import paths
+
+FLOAT, UINT16, UINT32 = 5126, 5123, 5125
+ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
+
+
+class _Builder:
+    def __init__(self):
+        self.bin = bytearray()
+        self.views, self.accessors = [], []
+
+    def view(self, data, target=None):
+        while len(self.bin) % 4:
+            self.bin.append(0)
+        v = {"buffer": 0, "byteOffset": len(self.bin), "byteLength": len(data)}
+        if target:
+            v["target"] = target
+        self.bin.extend(data)
+        self.views.append(v)
+        return len(self.views) - 1
+
+    def vectors(self, values, kind, with_bounds=False):
+        width = len(values[0])
+        flat = [c for v in values for c in v]
+        data = struct.pack(f"<{len(flat)}f", *flat)
+        a = {"bufferView": self.view(data, ARRAY_BUFFER), "componentType": FLOAT, "count": len(values), "type": kind}
+        if with_bounds:
+            # Bounds of the values as stored (float32), as the validator compares them.
+            stored = struct.unpack(f"<{len(flat)}f", data)
+            a["min"] = [min(stored[i::width]) for i in range(width)]
+            a["max"] = [max(stored[i::width]) for i in range(width)]
+        self.accessors.append(a)
+        return len(self.accessors) - 1
+
+    def indices(self, count):
+        kind, fmt = (UINT16, "H") if count <= 65535 else (UINT32, "I")
+        data = struct.pack(f"<{count}{fmt}", *range(count))
+        self.accessors.append({"bufferView": self.view(data, ELEMENT_ARRAY_BUFFER), "componentType": kind,
+                               "count": count, "type": "SCALAR"})
+        return len(self.accessors) - 1
+
+
+def encode(mesh):
+    b = _Builder()
+    doc = {"asset": {"version": "2.0", "generator": "Shipyard scripts/assets"},
+           "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"name": mesh.name, "mesh": 0}],
+           "materials": [], "meshes": [{"name": mesh.name, "primitives": []}]}
+    for name in sorted(mesh.groups):
+        g, m = mesh.groups[name], mesh.materials[name]
+        if not g["pos"]:
+            continue
+        material = {"name": m.name, "pbrMetallicRoughness": {"baseColorFactor": [1, 1, 1, 1],
+                                                             "metallicFactor": m.metallic, "roughnessFactor": m.roughness}}
+        if m.double_sided:
+            material["doubleSided"] = True
+        attrs = {"POSITION": b.vectors(g["pos"], "VEC3", True), "NORMAL": b.vectors(g["nrm"], "VEC3"),
+                 "COLOR_0": b.vectors(g["col"], "VEC3")}
+        if m.texture is not None:
+            attrs["TEXCOORD_0"] = b.vectors(g["uv"], "VEC2")
+            doc.setdefault("samplers", [{"magFilter": 9729, "minFilter": 9987, "wrapS": 10497, "wrapT": 10497}])
+            doc.setdefault("images", []).append({"bufferView": b.view(m.texture), "mimeType": "image/png"})
+            doc.setdefault("textures", []).append({"sampler": 0, "source": len(doc["images"]) - 1})
+            material["pbrMetallicRoughness"]["baseColorTexture"] = {"index": len(doc["textures"]) - 1}
+        doc["materials"].append(material)
+        doc["meshes"][0]["primitives"].append({"attributes": attrs, "indices": b.indices(len(g["pos"])),
+                                               "material": len(doc["materials"]) - 1})
+    while len(b.bin) % 4:
+        b.bin.append(0)
+    doc["bufferViews"], doc["accessors"], doc["buffers"] = b.views, b.accessors, [{"byteLength": len(b.bin)}]
+    js = json.dumps(doc, separators=(",", ":")).encode()
+    js += b" " * (-len(js) % 4)
+    total = 12 + 8 + len(js) + 8 + len(b.bin)
+    return (struct.pack("<4sII", b"glTF", 2, total) + struct.pack("<I4s", len(js), b"JSON") + js +
+            struct.pack("<I4s", len(b.bin), b"BIN\x00") + bytes(b.bin))
+
+
+def write(mesh, rel=None):
+    """Writes content/models/NAME.glb (or `rel` under content/)."""
+    path = paths.out(rel or f"models/{mesh.name}.glb")
+    with open(path, "wb") as f:
+        f.write(encode(mesh))
+    return path
