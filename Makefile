@@ -39,7 +39,7 @@ fuzz: setup
 # Regenerates the models, textures, UI sprites, sounds and music under content/ from
 # scripts/assets/; the files come out the same byte for byte, so git shows no change.
 assets: setup
-	python3 scripts/assets/generate.py
+	python3 scripts/assets/generate.py --jobs $(JOBS)
 
 clean:
 	rm -rf build build-asan build-fuzz

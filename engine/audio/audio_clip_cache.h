@@ -1,7 +1,8 @@
 // engine/audio/audio_clip_cache.h
-// The process-wide cache of decoded clips, by file: a file is decoded once and shared by
-// every scene and source that names it, and decoded again only when it changes on disk
-// (size or modification time). Failures are not cached. Main thread only.
+// The process-wide cache of clips, by file: a WAV file is decoded once and shared by every
+// scene and source that names it; an Ogg Vorbis file (.ogg) is checked once and streamed by
+// each play. Either is read again only when it changes on disk (size or modification time).
+// Failures are not cached. Main thread only.
 #pragma once
 
 #include <filesystem>
@@ -14,11 +15,12 @@ namespace engine {
 
 class AudioClipCache {
 public:
-    // The decoded clip of `file`, or nullptr with `error` set (unreadable, not a WAV we read).
+    // The clip of `file`, or nullptr with `error` set (missing, unreadable, not a WAV or Ogg
+    // Vorbis file we read).
     static std::shared_ptr<const AudioClip> load(const std::filesystem::path& file, std::string& error);
     static void clear();
 
-    // Files larger than this are refused rather than read into memory.
+    // WAV files larger than this are refused rather than read into memory.
     static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 };
 

@@ -2,6 +2,7 @@
 #include "engine/audio/audio_clip_ref.h"
 
 #include "engine/audio/audio_clip_cache.h"
+#include "engine/log/log.h"
 
 namespace engine {
 
@@ -17,13 +18,18 @@ void Codec<AudioClipRef>::read(const nlohmann::json& j, AudioClipRef& out, LoadC
         return;
     }
     if (!j.is_string()) {
-        cx.error(p, "expected the path of a .wav file under the content folder, or null, got " + describeJson(j));
+        cx.error(p, "expected the path of a .wav or .ogg file under the content folder, or null, got " + describeJson(j));
         return;
     }
+    // A sound that cannot be had costs the scene its sound, not the scene: one error line,
+    // and the field keeps the path (so the scene writes back as it was) with no clip.
     std::string error;
-    AudioClipRef loaded = AudioClipRef::load(cx.contentDir, j.get<std::string>(), error);
+    const std::string path = j.get<std::string>();
+    AudioClipRef loaded = AudioClipRef::load(cx.contentDir, path, error);
     if (!loaded) {
-        cx.error(p, "audio clip \"" + j.get<std::string>() + "\": " + error);
+        log().error(cx.file + ": " + (p.empty() ? "/" : p) + ": audio clip \"" + path + "\": " + error +
+                    "; it plays nothing");
+        out = {path, nullptr};
         return;
     }
     out = std::move(loaded);

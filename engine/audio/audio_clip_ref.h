@@ -1,7 +1,8 @@
 // engine/audio/audio_clip_ref.h
 // An audio-clip field of a component: the path relative to the content folder, as scenes
-// write it ("audio/click.wav"), and the clip decoded through the AudioClipCache. A scene
-// naming a file that cannot be read or decoded gets a load error at that field.
+// write it ("audio/click.wav", "music/menu.ogg"), and the clip through the AudioClipCache.
+// A scene naming a file that is missing or cannot be decoded still loads: the field gets
+// one error line naming the file and keeps its path without a clip, so it plays nothing.
 #pragma once
 
 #include <filesystem>

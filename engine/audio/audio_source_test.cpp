@@ -12,6 +12,7 @@
 #include "engine/audio/audio_clip_cache.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/music_track.h"
 #include "engine/audio/register_types.h"
 #include "engine/audio/wav_test_files.h"
 #include "engine/core/settings.h"
@@ -170,6 +171,29 @@ TEST_F(AudioTest, OutputIsToldOfStartsStopsAndThePause) {
                                                    "stop"}));
 }
 
+TEST_F(AudioTest, MusicPlaysOnAcrossScenesAndChangesOnlyForAnotherTrack) {
+    RecordingOutput out;
+    AudioSystem& audio = world.service<AudioSystem>();
+    audio.setOutput(&out);
+    auto track = [&](const char* name, const AudioClipRef& clip) {
+        SceneObject& o = world.CreateObject(name);
+        o.SetActive(false);
+        o.AddComponent<MusicTrack>()->clip = clip;
+        o.SetActive(true);
+        return &o;
+    };
+    SceneObject* menu = track("MenuMusic", oneSecond);
+    world.DestroyImmediate(*menu);          // its scene is gone: the music goes on
+    track("MenuAgain", oneSecond);          // the same track: no restart
+    EXPECT_EQ(audio.music(), "audio/one.wav");
+    track("LevelMusic", halfSecond);        // another track replaces it
+    track("Quiet", AudioClipRef{});         // no clip: the music ends
+    EXPECT_EQ(audio.music(), "");
+    audio.setOutput(nullptr);
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"resume", "start audio/one.wav loop volume 0.60", "stop",
+                                                   "start audio/half.wav loop volume 0.60", "stop"}));
+}
+
 TEST_F(AudioTest, PlayOnAwakePlaysWhenFirstEnabledOnly) {
     LoadResult r = loadScene(R"({"type": "AudioSource", "clip": "audio/half.wav", "volume": 0.8, "loop": true,
                                  "spatialBlend": 0.99},
@@ -186,23 +210,41 @@ TEST_F(AudioTest, PlayOnAwakePlaysWhenFirstEnabledOnly) {
     EXPECT_EQ(sounds(), std::vector<std::string>{"audio/half.wav"});
 }
 
-TEST_F(AudioTest, BadClipFieldsAreLoadErrorsAtTheirPointer) {
+TEST_F(AudioTest, MissingOrBrokenClipLoadsTheSceneSilentWithOneErrorLine) {
     struct Case {
         const char* clip;
         const char* error;
     };
     const Case cases[] = {
-        {R"("audio/missing.wav")", R"(/objects/0/components/0/clip: audio clip "audio/missing.wav": no such file)"},
-        {R"("audio/broken.wav")", R"(audio clip "audio/broken.wav": no fmt chunk)"},
-        {"3", "/objects/0/components/0/clip: expected the path of a .wav file"},
+        {"audio/missing.wav", R"(/objects/0/components/0/clip: audio clip "audio/missing.wav": no such file)"},
+        {"audio/broken.wav", R"(audio clip "audio/broken.wav": no fmt chunk)"},
+        {"music/missing.ogg", R"(audio clip "music/missing.ogg": no such file)"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.clip);
-        LoadResult r = loadScene(std::string(R"({"type": "AudioSource", "clip": )") + c.clip + "}");
-        ASSERT_EQ(r.errors.size(), 1u);
-        EXPECT_NE(r.errors[0].find(c.error), std::string::npos) << r.errors[0];
+        LogCapture log;
+        LoadResult r = loadScene(std::string(R"({"type": "AudioSource", "loop": true, "clip": ")") + c.clip + "\"}");
+        ASSERT_TRUE(r.ok()) << r.errors.front();
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_NE(log.errors()[0].find(c.error), std::string::npos) << log.errors()[0];
+        EXPECT_NE(log.errors()[0].find("it plays nothing"), std::string::npos) << log.errors()[0];
+        auto* s = world.Find("/Radio")->GetComponent<AudioSource>();
+        s->Play();
+        run(0.1);
+        EXPECT_FALSE(s->isPlaying());
+        // The path stays, so the scene writes back as it was.
+        EXPECT_EQ(Codec<AudioClipRef>::write(s->clip, {}), c.clip);
+        world.DestroyImmediate(*world.Find("/Radio"));
     }
     EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(AudioTest, ClipFieldOfTheWrongTypeIsALoadError) {
+    LoadResult r = loadScene(R"({"type": "AudioSource", "clip": 3})");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("/objects/0/components/0/clip: expected the path of a .wav or .ogg file"),
+              std::string::npos)
+        << r.errors[0];
 }
 
 TEST_F(AudioTest, ClipFieldWritesBackItsPathAndNullLeavesItEmpty) {

@@ -1,6 +1,8 @@
 // engine/audio/audio_system.cpp
 #include "engine/audio/audio_system.h"
 
+#include <algorithm>
+
 #include "engine/log/trace.h"
 
 namespace engine {
@@ -30,6 +32,21 @@ VoiceId AudioSystem::start(Voice voice) {
     world_.service<Trace>().write("sound", {{"clip", voice.path}});
     if (output_) output_->start(voice);
     return voice.id;
+}
+
+void AudioSystem::playMusic(const AudioClipRef& clip, float volume) {
+    if (clip && clip.path == musicPath_) return;
+    if (musicVoice_) stop(musicVoice_);
+    musicVoice_ = 0;
+    musicPath_.clear();
+    if (!clip) return;
+    Voice v;
+    v.clip = clip.clip;
+    v.path = clip.path;
+    v.volume = std::clamp(volume, 0.0f, 1.0f);
+    v.loop = true;
+    musicVoice_ = start(std::move(v));
+    musicPath_ = clip.path;
 }
 
 void AudioSystem::stop(VoiceId id) {

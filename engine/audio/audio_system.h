@@ -6,6 +6,9 @@
 // (a pause menu still clicks and its music plays) and only the global pause holds them.
 #pragma once
 
+#include <string>
+
+#include "engine/audio/audio_clip_ref.h"
 #include "engine/audio/audio_output.h"
 #include "engine/core/world.h"
 
@@ -32,6 +35,12 @@ public:
     VoiceId start(Voice voice);
     void stop(VoiceId id);
 
+    // The one music track (MusicTrack): `clip` looping at `volume`. The same clip as the one
+    // playing goes on where it is; another replaces it; no clip ends the music.
+    void playMusic(const AudioClipRef& clip, float volume);
+    // The path of the track playing, empty when none is.
+    const std::string& music() const { return musicPath_; }
+
 private:
     World& world_;
     int hook_ = 0;
@@ -39,6 +48,8 @@ private:
     bool paused_ = false;
     AudioOutput* output_ = nullptr;
     VoiceId nextVoice_ = 1;
+    VoiceId musicVoice_ = 0;
+    std::string musicPath_;
 };
 
 }  // namespace engine

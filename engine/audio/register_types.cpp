@@ -3,12 +3,14 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/music_track.h"
 
 namespace engine {
 
 void registerAudioTypes() {
     typeOf<AudioSource>();
     typeOf<AudioListener>();
+    typeOf<MusicTrack>();
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 
 namespace engine {
 
-// Registers AudioSource and AudioListener so scenes can create them.
+// Registers AudioSource, AudioListener and MusicTrack so scenes can create them.
 void registerAudioTypes();
 
 }  // namespace engine

@@ -1,16 +1,20 @@
 // engine/audio/voice_mixer.h
 // The playing voices mixed into one interleaved 16-bit stream at the output's rate and
 // channel count: each clip resampled (linear), mono spread to every channel, stereo folded
-// for a mono output, times its volume, summed and clipped. Not thread-safe: the SDL output
-// calls it under its device lock.
+// for a mono output, times its volume, summed and clipped. A streamed clip (Ogg Vorbis) is
+// decoded a piece ahead of where it plays, from its own stream per voice; a looping one runs
+// on from its start without a gap. Not thread-safe: the SDL output calls it under its device
+// lock.
 //
 // Voices are mixed flat; the output knows no listener, so spatialBlend does not attenuate.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/audio_output.h"
+#include "engine/audio/vorbis_stream.h"
 
 namespace engine {
 
@@ -22,7 +26,8 @@ public:
     int sampleRate() const { return rate_; }
     int channels() const { return channels_; }
 
-    // A voice without a usable clip (none, no samples, no rate) is dropped.
+    // A voice without a usable clip (none, no samples, no rate, a stream that does not open)
+    // is dropped.
     void start(const Voice& voice);
     void stop(VoiceId id);
     // While paused, mix() writes silence and every voice keeps its place.
@@ -35,13 +40,27 @@ public:
     std::size_t playing() const { return voices_.size(); }
 
 private:
+    // What a streamed voice has decoded: frames [start, start + frames held) of its play,
+    // counted from the play's start (past the clip's end for a loop).
+    struct Window {
+        std::unique_ptr<VorbisStream> stream;
+        std::vector<std::int16_t> samples;
+        std::size_t start = 0;
+        bool ended = false;   // the stream gave all it had
+        std::size_t end(int channels) const { return start + samples.size() / static_cast<std::size_t>(channels); }
+    };
     struct Playing {
         Voice voice;
         double position = 0;   // in clip frames
         double step = 1;       // clip frames per output frame
+        std::unique_ptr<Window> window;   // streamed clips only
     };
     // The clip's sample at a fractional position for an output channel, linearly interpolated.
     float sampleAt(const Playing& p, double position, int channel) const;
+    // Makes the frames at `frame` and the one after it available (a streamed voice decodes on);
+    // false when the play has nothing there any more.
+    bool ensure(Playing& p, std::size_t frame);
+    bool finished(const Playing& p) const;
 
     int rate_;
     int channels_;

@@ -17,7 +17,8 @@ namespace engine {
 struct FrameRenderer::Impl {
     explicit Impl(World& w)
         : world(w),
-          text(w.service<Settings>().getString("fontPath", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {}
+          text(w.service<Settings>().getString("fontPath", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+               w.service<Settings>().getString("boldFontPath", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")) {}
 
     World& world;
     // Declared before the painters that hold textures of theirs; all go before the renderer.

@@ -38,9 +38,10 @@ void TextPainter::beginFrame(SDL_Renderer* renderer) {
     }
 }
 
-TTF_Font* TextPainter::font(int size) {
+TTF_Font* TextPainter::font(int size, bool bold) {
     if (failed_) return nullptr;
-    if (auto it = fonts_.find(size); it != fonts_.end()) return it->second;
+    if (bold && boldFailed_) bold = false;
+    if (auto it = fonts_.find({size, bold}); it != fonts_.end()) return it->second;
     if (!ttfInit_) {
         if (TTF_Init() != 0) {
             failed_ = true;
@@ -49,26 +50,34 @@ TTF_Font* TextPainter::font(int size) {
         }
         ttfInit_ = true;
     }
-    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), size);
+    const std::string& path = bold ? boldFontPath_ : fontPath_;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!f && bold) {
+        boldFailed_ = true;
+        log().error("bold text is drawn regular: cannot open the font " + path + ": " + TTF_GetError());
+        return font(size, false);
+    }
     if (!f) {
         failed_ = true;
-        log().error("text is not drawn: cannot open the font " + fontPath_ + ": " + TTF_GetError());
+        log().error("text is not drawn: cannot open the font " + path + ": " + TTF_GetError());
         return nullptr;
     }
-    fonts_.emplace(size, f);
+    fonts_.emplace(std::pair{size, bold}, f);
     return f;
 }
 
-bool TextPainter::draw(const std::string& text, int pixelSize, glm::vec4 color, glm::vec2 boxMin, glm::vec2 boxMax) {
+bool TextPainter::draw(const std::string& text, int pixelSize, glm::vec4 color, glm::vec2 boxMin, glm::vec2 boxMax,
+                       bool bold) {
     if (text.empty() || !renderer_ || pixelSize < 1 || color.w <= 0) return false;
     pixelSize = std::min(pixelSize, kMaxPixelSize);
     const int wrap = std::max(0, static_cast<int>(std::lround(boxMax.x - boxMin.x)));
     probe_.text.assign(text);
     probe_.size = pixelSize;
     probe_.wrap = wrap;
+    probe_.bold = bold;
     auto it = rendered_.find(probe_);
     if (it == rendered_.end()) {
-        TTF_Font* f = font(pixelSize);
+        TTF_Font* f = font(pixelSize, bold);
         if (!f) return false;
         // Rendered white once; the colour is applied when drawing, so a fade costs nothing.
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},

@@ -1,7 +1,8 @@
 // engine/render/text_painter.h
-// Text through SDL2_ttf: the font opened on first use, one size at a time as asked; each
-// string rendered once into a texture and kept while it is drawn. Without a usable font,
-// one error line is logged and text is skipped.
+// Text through SDL2_ttf: the regular and the bold font (titles, buttons: Text.bold) opened on
+// first use, one size at a time as asked; each string rendered once into a texture and kept
+// while it is drawn. Without a usable regular font, one error line is logged and text is
+// skipped; without the bold one, one error line and bold text is drawn regular.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,8 @@ namespace engine {
 
 class TextPainter {
 public:
-    explicit TextPainter(std::string fontPath) : fontPath_(std::move(fontPath)) {}
+    TextPainter(std::string fontPath, std::string boldFontPath)
+        : fontPath_(std::move(fontPath)), boldFontPath_(std::move(boldFontPath)) {}
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
@@ -27,7 +29,8 @@ public:
     void beginFrame(SDL_Renderer* renderer);
     // Draws `text` at `pixelSize`, wrapped at the box's width and centred in the box
     // (pixels, top-left origin). True when something was drawn.
-    bool draw(const std::string& text, int pixelSize, glm::vec4 color, glm::vec2 boxMin, glm::vec2 boxMax);
+    bool draw(const std::string& text, int pixelSize, glm::vec4 color, glm::vec2 boxMin, glm::vec2 boxMax,
+              bool bold = false);
     // False once the font failed to open.
     bool available() const { return !failed_; }
     void clear();
@@ -40,12 +43,13 @@ private:
         std::string text;
         int size;
         int wrap;
+        bool bold;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
             return std::hash<std::string>()(k.text) ^ (static_cast<std::size_t>(k.size) * 0x9e3779b97f4a7c15ull) ^
-                   (static_cast<std::size_t>(k.wrap) << 20);
+                   (static_cast<std::size_t>(k.wrap) << 20) ^ (k.bold ? 0x5bd1e995u : 0u);
         }
     };
     struct Rendered {
@@ -54,14 +58,16 @@ private:
         int height = 0;
         std::uint64_t lastUsed = 0;
     };
-    TTF_Font* font(int size);
+    TTF_Font* font(int size, bool bold);
 
     std::string fontPath_;
+    std::string boldFontPath_;
     bool ttfInit_ = false;
     bool failed_ = false;
+    bool boldFailed_ = false;
     SDL_Renderer* renderer_ = nullptr;
     std::uint64_t frame_ = 0;
-    std::map<int, TTF_Font*> fonts_;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;   // by pixel size and weight
     std::unordered_map<Key, Rendered, KeyHash> rendered_;
     Key probe_;   // reused so a lookup of a cached string allocates nothing
 };

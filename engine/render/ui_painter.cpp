@@ -114,7 +114,7 @@ int UiPainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping& m
             const int size = static_cast<int>(std::lround(static_cast<float>(t->fontSize) * mapping.scale().y));
             glm::vec4 color = t->color;
             color.w *= n->groupAlpha;
-            any = text.draw(t->text, size, color, glm::min(a, b), glm::max(a, b)) || any;
+            any = text.draw(t->text, size, color, glm::min(a, b), glm::max(a, b), t->bold) || any;
         }
         drawn += any ? 1 : 0;
     }

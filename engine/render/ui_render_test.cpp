@@ -195,6 +195,33 @@ TEST(UiRender, MissingFontSkipsTextWithOneErrorLine) {
     EXPECT_NE(log.errors()[0].find("/nonexistent/font.ttf"), std::string::npos);
 }
 
+TEST(UiRender, BoldTextUsesTheBoldFontOrFallsBackToRegularWithOneErrorLine) {
+    auto lit = [](const char* boldFont, bool bold) {
+        Scene s(256, 64, {256, 64});
+        s.world.service<Settings>().values["fontPath"] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        s.world.service<Settings>().values["boldFontPath"] = boldFont;
+        SceneObject& root = s.canvas("Canvas");
+        Text* t = s.element(root, "Label", {0, 0}, {256, 64}).AddComponent<Text>();
+        t->text = "Harbour";
+        t->fontSize = 32;
+        t->color = {1, 1, 1, 1};
+        t->bold = bold;
+        s.render();
+        s.render();
+        return litPixels(s, 0, 0, 256, 64);
+    };
+    LogCapture log;
+    const int regular = lit("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", false);
+    const int bold = lit("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true);
+    EXPECT_GT(regular, 200);
+    EXPECT_GT(bold, regular * 11 / 10) << "bold strokes cover more of the picture";
+    EXPECT_TRUE(log.errors().empty());
+    const int fallback = lit("/nonexistent/bold.ttf", true);
+    EXPECT_EQ(fallback, regular);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("/nonexistent/bold.ttf"), std::string::npos) << log.errors()[0];
+}
+
 TEST(UiRender, UiIsScaledToThePictureAndTapsHitWhatIsDrawn) {
     Scene s(128, 96, {64, 48});   // the picture is twice the screen
     SceneObject& root = s.canvas("Canvas");

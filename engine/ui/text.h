@@ -1,6 +1,8 @@
 // engine/ui/text.h
-// A string drawn in its rectangle. Texts take no taps unless raycastTarget is switched on,
-// so a label lying over a button never swallows the button's taps.
+// A string drawn in its rectangle, in the app's font (setting "fontPath") or, with `bold`, its
+// bold weight (setting "boldFontPath": titles and buttons). Texts take no taps unless
+// raycastTarget is switched on, so a label lying over a button never swallows the button's
+// taps.
 #pragma once
 
 #include <string>
@@ -18,13 +20,15 @@ public:
     int fontSize = 14;   // pixels
     glm::vec4 color{0.196f, 0.196f, 0.196f, 1};
     bool raycastTarget = false;
+    bool bold = false;
 
     void dumpState(nlohmann::json& out) const override;
     static void reflect(Reflect<Text>& r) {
         r.field("text", &Text::text)
          .field("fontSize", &Text::fontSize)
          .field("color", &Text::color)
-         .field("raycastTarget", &Text::raycastTarget);
+         .field("raycastTarget", &Text::raycastTarget)
+         .field("bold", &Text::bold);
     }
 
 protected:

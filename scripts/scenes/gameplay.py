@@ -1,15 +1,14 @@
-# Writes content/scenes/Gameplay.json (levels 1-6, their HUD and screens) and the yard's
-# ambient clips under content/audio/ when they are missing. The scene file is what the game
-# reads; this is how its many repeated parts are kept consistent. Run from anywhere:
+# Writes content/scenes/Gameplay.json (levels 1-6, their HUD and screens), dressed with models
+# and sounds by dressing.py. The scene file is what the game reads; this is how its many
+# repeated parts are kept consistent. Run from anywhere:
 #   python3 scripts/scenes/gameplay.py
 import math
 
-from scene_parts import call, image, rect, setactive, text, write_clip, write_scene
+from dressing import dress_gameplay
+from scene_parts import call, image, rect, setactive, text, write_scene
 
-# Ambient clips of the yard.
+# The yard's sounds that play at random over its ambience (made by scripts/assets).
 CLIPS = ["audio/yard_hammer.wav", "audio/yard_gull.wav", "audio/yard_horn.wav"]
-for clip, freq in zip(CLIPS, (220, 880, 110)):
-    write_clip(clip, freq, 0.25, 8000)
 
 
 def button(calls):
@@ -459,4 +458,5 @@ scene = {"objects": [
      "children": [{"name": "Eye", "position": [0, 1.1, 0]}, {"name": "CameraPivot", "position": [0, PIVOT_HEIGHT, 0]}]},
     levels, showcase_obj, canvas, fade]}
 
+dress_gameplay(scene)
 write_scene("Gameplay", scene)

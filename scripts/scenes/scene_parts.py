@@ -1,19 +1,8 @@
-# The pieces both scene generators build with: the content folder, short sound clips, UI
-# components, action-list calls, and the JSON layout the shipped scene files use.
-import json, math, os, struct, wave
+# The pieces both scene generators build with: the content folder, UI components, action-list
+# calls, and the JSON layout the shipped scene files use.
+import json, os
 
 CONTENT = os.environ.get("SHIPYARD_CONTENT", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content"))
-
-def write_clip(rel, freq, seconds, amplitude, rate=8000):
-    """A fading sine tone as 16-bit mono PCM, written once (the game ships no sound bank)."""
-    path = os.path.join(CONTENT, rel)
-    if os.path.exists(path): return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
-        n = int(seconds * rate)
-        w.writeframes(b"".join(struct.pack("<h", int(amplitude * math.sin(2 * math.pi * freq * i / rate) * (1 - i / n)))
-                               for i in range(n)))
 
 def rect(amin=(0.5,0.5), amax=None, pivot=(0.5,0.5), pos=(0,0), size=(100,100)):
     return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),

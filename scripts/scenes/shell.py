@@ -1,12 +1,11 @@
 # Writes the shell's scenes: Consent, Splash, MainMenu and LoadingScene (content/scenes/),
-# and the menu's click sound when it is missing. MainMenu takes its ad manager from
+# dressed by dressing.py (the sounds come from scripts/assets). MainMenu takes its ad manager from
 # Gameplay.json, so run gameplay.py first when that changes:
 #   python3 scripts/scenes/gameplay.py && python3 scripts/scenes/shell.py
 import json, os
 
-from scene_parts import CONTENT, call, full, image, rect, setactive, text, write_clip, write_scene
-
-write_clip("audio/click.wav", 1200, 0.06, 9000)
+from dressing import dress_shell
+from scene_parts import CONTENT, call, full, image, rect, setactive, text, write_scene
 
 def label(t, size=30): return {"name": "Label", "components": [full(), text(t, size)]}
 
@@ -28,7 +27,9 @@ camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -10], "
 def canvas(children, name="Canvas", order=0):
     return {"name": name, "components": [{"type": "Canvas", "sortingOrder": order}], "children": children}
 
-def write(name, objects): write_scene(name, {"objects": objects})
+def write(name, objects):
+    dress_shell(name, objects)
+    write_scene(name, {"objects": objects})
 
 # --- Consent: the gate before everything else; the controller sits on the panel it hides.
 PC = "/Canvas/Consent"

@@ -1,5 +1,5 @@
-# The machines (content/audio/): the truck's diesel and the crane's motor as seamless loops,
-# and the clank of the crane's hook.
+# The machines (content/audio/): the truck's diesel and the crane's motor as seamless loops
+# (NAME_loop.wav), and the clank of the crane's hook.
 import math, random
 
 from kit.sound import (RATE, bandpass, decay, gain, lowpass, mix_into, mul, noise, normalise, periodic, silence,
@@ -54,7 +54,7 @@ def hook_clank():
 
 def generate():
     write_wav("audio/engine_loop.wav", engine_loop())
-    write_wav("audio/crane_motor.wav", crane_motor())
+    write_wav("audio/crane_motor_loop.wav", crane_motor())
     write_wav("audio/hook_clank.wav", hook_clank())
 
 
