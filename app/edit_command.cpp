@@ -1,6 +1,7 @@
 // app/edit_command.cpp
 #include "app/edit_command.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -9,8 +10,6 @@
 #include <optional>
 #include <sstream>
 #include <type_traits>
-
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -165,11 +164,6 @@ OJson shapeValue(const Json& out, const OJson* orig, bool angle = false) {
             r.push_back(shapeValue(out[i], orig && orig->is_array() && i < orig->size() ? &(*orig)[i] : nullptr, angle));
         return r;
     }
-    // The writer's floats: 2.0 is written 2, as people write it.
-    if (out.is_number_float()) {
-        double x = out.get<double>();
-        if (std::trunc(x) == x && std::abs(x) < 1e15) return static_cast<std::int64_t>(x);
-    }
     return OJson::parse(out.dump());
 }
 
@@ -199,7 +193,26 @@ OJson shapeEntry(const Json& out, Source src, const std::vector<std::string>& ca
         for (auto& [k, v] : src.file->items()) put(k);
     for (auto& k : canonical) put(k);
     for (auto& [k, v] : out.items()) put(k);
-    return r;
+    if (!src.file || !src.file->is_object()) return r;
+    // A key new to the entry goes where the canonical order puts it among the file's keys
+    // ("rotation" before "components"); keys the canonical order does not know go last.
+    auto rank = [&](const std::string& k) {
+        return static_cast<std::size_t>(std::find(canonical.begin(), canonical.end(), k) - canonical.begin());
+    };
+    std::vector<std::string> order;
+    for (auto& [k, v] : src.file->items())
+        if (r.contains(k)) order.push_back(k);
+    for (auto& [k, v] : r.items()) {
+        if (src.file->contains(k)) continue;
+        const std::size_t rk = rank(k);
+        auto at = rk == canonical.size() ? order.end() : std::find_if(order.begin(), order.end(), [&](const std::string& o) {
+            return rank(o) < canonical.size() && rank(o) > rk;
+        });
+        order.insert(at, k);
+    }
+    OJson ordered = OJson::object();
+    for (auto& k : order) ordered[k] = std::move(r[k]);
+    return ordered;
 }
 
 template <class J>
@@ -250,38 +263,6 @@ OJson shapeObject(const Json& out, engine::SceneObject& o, const Sources& source
     });
 }
 
-// Two-space indent, arrays of plain values on one line ("position": [0, 1, -10]).
-void print(const OJson& j, std::string& out, int indent) {
-    const std::string pad(static_cast<std::size_t>(indent) + 2, ' ');
-    if (j.is_object() && !j.empty()) {
-        out += "{\n";
-        bool first = true;
-        for (auto& [k, v] : j.items()) {
-            out += (first ? "" : ",\n") + pad + OJson(k).dump() + ": ";
-            print(v, out, indent + 2);
-            first = false;
-        }
-        out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "}";
-    } else if (j.is_array() && !j.empty()) {
-        bool flat = true;
-        for (auto& v : j) flat = flat && !v.is_structured();
-        if (flat) {
-            out += "[";
-            for (std::size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + j[i].dump();
-            out += "]";
-            return;
-        }
-        out += "[\n";
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            out += (i ? ",\n" : "") + pad;
-            print(j[i], out, indent + 2);
-        }
-        out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "]";
-    } else {
-        out += j.dump();
-    }
-}
-
 // What the file keeps of a template's copy is its name, place and active flag; everything
 // else comes from the template. This captures the rest, to tell whether an edit changed it.
 Json copyInterior(const engine::SceneObject& o, bool isCopyRoot) {
@@ -317,31 +298,6 @@ std::vector<CopyRecord> recordCopies(engine::World& world) {
         if (!o.templatePath().empty()) out.push_back({o.handle(), o.templatePath(), o.path(), copyInterior(o, true)});
     });
     return out;
-}
-
-void writeAtomically(const std::string& file, const std::string& text) {
-    std::error_code ec;
-    fs::path target = fs::canonical(file, ec);
-    if (ec) target = file;
-    fs::path tmp = target;
-    tmp += ".edit-" + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(tmp, ec);
-            throw EditError{"cannot write " + tmp.string() + "; " + file + " is unchanged"};
-        }
-    }
-    fs::permissions(tmp, fs::status(target, ec).permissions(), ec);
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        std::string why = ec.message();
-        fs::remove(tmp, ec);
-        throw EditError{"cannot replace " + file + ": " + why + "; it is unchanged"};
-    }
 }
 
 // Error (and plain) lines logged while it lives.
@@ -413,13 +369,9 @@ void edit(const EditArgs& a, std::ostream& err) {
     const auto& roots = scene.roots();
     for (std::size_t i = 0; i < roots.size(); ++i) objects.push_back(shapeObject(out["objects"][i], *roots[i], sources));
     shaped["objects"] = std::move(objects);
-    // Only a change of content rewrites the file; its layout alone is left as it is.
-    if (shaped != written) {
-        std::string result;
-        print(shaped, result, 0);
-        result += '\n';
-        writeAtomically(a.file, result);
-    }
+    // Only a change of content rewrites the file, and then only where it changed.
+    bool changed = false;
+    if (!engine::saveKeepingLayout(a.file, text, shaped, changed, error)) throw EditError{error};
     for (auto& l : log.lines) err << l.text << '\n';
 }
 

@@ -183,19 +183,106 @@ TEST(EditCommand, RenamingChangesTheNamesAndTheToolsStateAndKeepsEveryOtherByte)
     EXPECT_EQ(f.filesInScenes(), std::vector<std::string>{"Yard.json"}) << "no temporary file left";
 }
 
-TEST(EditCommand, AHandFormattedFileKeepsItsKeysOrderAndValuesThoughNotItsLayout) {
+TEST(EditCommand, AHandFormattedFileKeepsItsLayoutAndOnlyTheChangedValuesAreWritten) {
     const std::string compact = R"({"objects": [
   {"name": "Row", "components": [{"type": "ArrangingChildObjects", "columns": 1, "enabled": true}],
    "children": [{"name": "a", "scale": [2.5, 1, 1]}, {"name": "b", "position": [3, 0, 0]}]},
   {"name": "Cam", "active": false, "components": [{"type": "Camera", "nearClipPlane": 0.3}]}]})";
     EditFolder f(compact);
     ASSERT_EQ(f.edit("/Row", "ArrangeAll").status, 0);
-    auto expected = nlohmann::ordered_json::parse(R"({"objects": [
-  {"name": "Row", "components": [{"type": "ArrangingChildObjects", "columns": 1, "enabled": true,
-                                  "allChilds": ["/Row/a", "/Row/b"], "currentChild": 2, "totalChilds": 2}],
+    EXPECT_EQ(f.text(), R"({"objects": [
+  {"name": "Row", "components": [
+    {
+      "type": "ArrangingChildObjects",
+      "columns": 1,
+      "enabled": true,
+      "allChilds": ["/Row/a", "/Row/b"],
+      "currentChild": 2,
+      "totalChilds": 2
+    }
+  ],
    "children": [{"name": "a", "scale": [2.5, 1, 1]}, {"name": "b", "position": [0, 0, 1]}]},
   {"name": "Cam", "active": false, "components": [{"type": "Camera", "nearClipPlane": 0.3}]}]})");
-    EXPECT_EQ(nlohmann::ordered_json::parse(f.text()), expected) << f.text();
+}
+
+// Laid out as the scene generators lay out the shipped files: short values on one line.
+constexpr const char* kGenerated = R"({
+  "objects": [
+    {
+      "name": "Row",
+      "components": [{"type": "ArrangingChildObjects", "newName": "Pillar_", "columns": 2, "rows": 0, "enabled": true}],
+      "children": [
+        {"name": "a", "components": [{"type": "MeshFilter", "mesh": "box"}]},
+        {"name": "b", "position": [0.1, 0, 0], "rotation": [0, 350, 0]},
+        {"name": "c", "position": [1.0, 0, 0]},
+        {
+          "name": "Wrap",
+          "position": [1, 0, 0],
+          "rotation": [0, 45, 0],
+          "children": [{"name": "Mesh", "position": [0, 0, 2], "components": [{"type": "MeshFilter", "mesh": "box"}]}]
+        }
+      ]
+    },
+    {"name": "Far", "position": [0, 1e-7, 12.50], "components": [{"type": "Camera", "nearClipPlane": 0.01}]}
+  ]
+}
+)";
+
+TEST(EditCommand, AnEditOfAGeneratedFileChangesOnlyTheLinesItMust) {
+    struct Case {
+        std::vector<std::string> args;   // after the file
+        std::vector<std::pair<std::string, std::string>> lines;   // each changed line, before and after
+    };
+    const std::string tools = R"(      "components": [{"type": "ArrangingChildObjects", "newName": "Pillar_", "columns": 2, "rows": 0, "enabled": true}],)";
+    const std::string toolsAfter = R"(      "components": [
+        {
+          "type": "ArrangingChildObjects",
+          "newName": "Pillar_",
+          "columns": 2,
+          "rows": 0,
+          "enabled": true,
+          "allChilds": ["/Row/a", "/Row/b", "/Row/c", "/Row/Wrap"],
+          "currentChild": 1,
+          "totalChilds": 4
+        }
+      ],)";
+    const std::vector<Case> cases = {
+        {{"/Row", "ResetRot"},
+         {{tools, toolsAfter},
+          {R"({"name": "b", "position": [0.1, 0, 0], "rotation": [0, 350, 0]},)", R"({"name": "b", "position": [0.1, 0, 0], "rotation": [0, 0, 0]},)"},
+          {R"("rotation": [0, 45, 0],)", R"("rotation": [0, 0, 0],)"}}},
+        {{"/Row", "ShiftAllToNextX", "3"},
+         {{tools, toolsAfter},
+          {R"("position": [1, 0, 0],)", R"("position": [2, 0, 0],)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EditFolder f(kGenerated);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), f.scene);
+        auto r = f.edit(args);
+        ASSERT_EQ(r.status, 0) << ::testing::PrintToString(r.lines);
+        EXPECT_EQ(f.text(), replaced(kGenerated, c.lines));
+    }
+}
+
+TEST(EditCommand, NumbersKeepTheirSpellingAndMovedObjectsGetShortOnes) {
+    // Lifting the mesh out of its turned wrapper re-parents it: its new local pose comes out of
+    // single-precision arithmetic (45.000003814697266 degrees) and is written as people write it.
+    EditFolder f(kGenerated);
+    ASSERT_EQ(f.edit("/Row", "CheckEmptyObjects").status, 0) << f.text();
+    const std::string text = f.text();
+    EXPECT_THAT(text, HasSubstr(R"({"name": "Far", "position": [0, 1e-7, 12.50], "components": [{"type": "Camera", "nearClipPlane": 0.01}]})"));
+    EXPECT_THAT(text, HasSubstr(R"({"name": "c", "position": [1.0, 0, 0]},)"));
+    EXPECT_THAT(text, HasSubstr(R"(        {
+          "name": "Mesh",
+          "position": [2.414214, 0, 1.414213],
+          "rotation": [0, 45, 0],
+          "components": [{"type": "MeshFilter", "mesh": "box"}]
+        })"));
+    EXPECT_EQ(text.find("45.0000"), std::string::npos);
+    auto doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc["objects"][0]["children"][3]["children"], nlohmann::json::array()) << "the wrapper is empty now";
 }
 
 TEST(EditCommand, OperationsWithAndWithoutAnArgumentReachTheFile) {

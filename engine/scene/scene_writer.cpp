@@ -1,11 +1,13 @@
 // engine/scene/scene_writer.cpp
 #include "engine/scene/scene_writer.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/reflect/codec.h"
+#include "engine/scene/layout_keeping_json.h"
 
 namespace engine {
 namespace {
@@ -74,27 +76,47 @@ nlohmann::json writeObjects(const std::vector<SceneObject*>& roots) {
 
 nlohmann::json writeScene(const Scene& scene) { return writeObjects(scene.roots()); }
 
-bool saveSceneFile(const std::string& path, const nlohmann::json& doc, std::string& error) {
-    std::string tmp = path + ".tmp";
+bool replaceFile(const std::string& path, std::string_view text, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target = fs::canonical(path, ec);   // a link is followed: its target is the file
+    if (ec) target = path;
+    fs::path tmp = target;
+    tmp += ".write-" + std::to_string(::getpid()) + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
         if (!out) {
-            error = "cannot write " + tmp;
-            return false;
-        }
-        out << doc.dump(2) << '\n';
-        if (!out.flush()) {
-            error = "cannot write " + tmp;
+            out.close();
+            fs::remove(tmp, ec);
+            error = "cannot write " + tmp.string() + "; " + path + " is unchanged";
             return false;
         }
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
+    if (auto st = fs::status(target, ec); !ec && fs::exists(st)) fs::permissions(tmp, st.permissions(), ec);
+    fs::rename(tmp, target, ec);
     if (ec) {
-        error = "cannot replace " + path + ": " + ec.message();
-        std::filesystem::remove(tmp, ec);
+        error = "cannot replace " + path + ": " + ec.message() + "; it is unchanged";
+        fs::remove(tmp, ec);
         return false;
     }
+    return true;
+}
+
+bool saveKeepingLayout(const std::string& path, std::string_view original, const nlohmann::ordered_json& doc,
+                       bool& written, std::string& error) {
+    written = false;
+    std::string text;
+    try {
+        if (nlohmann::ordered_json::parse(original) == doc) return true;
+        text = rewriteKeepingLayout(original, doc);
+    } catch (const nlohmann::json::exception& e) {
+        error = path + ": not valid JSON (" + e.what() + "); it is unchanged";
+        return false;
+    }
+    if (!replaceFile(path, text, error)) return false;
+    written = true;
     return true;
 }
 

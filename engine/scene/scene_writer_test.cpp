@@ -1,6 +1,11 @@
 // Writing a loaded scene back keeps what was written and leaves out defaults.
 #include "engine/scene/scene_writer.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene_loader.h"
@@ -32,15 +37,43 @@ TEST(SceneWriter, ReadWriteReadKeepsTheFile) {
     EXPECT_EQ(written, expected) << written.dump(2);
 }
 
-TEST(SceneWriter, SaveReplacesTheFileWhole) {
+TEST(SceneWriter, SavingKeepsTheLayoutAndTouchesAFileOnlyForAChange) {
+    namespace fs = std::filesystem;
     ContentDir content;
-    std::string path = (content.root / "out.json").string();
+    const std::string original = "{\"objects\": [\n  {\"name\": \"A\", \"position\": [0, 1e-7, 2.50]}\n]}\n";
+    content.write("scenes/S.json", original);
+    const std::string path = (content.root / "scenes/S.json").string();
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    auto read = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto doc = nlohmann::ordered_json::parse(original);
+    bool written = true;
     std::string error;
-    ASSERT_TRUE(saveSceneFile(path, {{"objects", nlohmann::json::array()}}, error)) << error;
-    std::ifstream in(path);
-    EXPECT_EQ(nlohmann::json::parse(in), (nlohmann::json{{"objects", nlohmann::json::array()}}));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-    EXPECT_FALSE(saveSceneFile((content.root / "no/such/dir/x.json").string(), {}, error));
+
+    // The same content (2.5 as written 2.50): nothing is written.
+    auto before = fs::last_write_time(path);
+    ASSERT_TRUE(saveKeepingLayout(path, original, doc, written, error)) << error;
+    EXPECT_FALSE(written);
+    EXPECT_EQ(fs::last_write_time(path), before);
+
+    doc["objects"][0]["name"] = "B";
+    ASSERT_TRUE(saveKeepingLayout(path, original, doc, written, error)) << error;
+    EXPECT_TRUE(written);
+    EXPECT_EQ(read(), "{\"objects\": [\n  {\"name\": \"B\", \"position\": [0, 1e-7, 2.50]}\n]}\n");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::vector<std::string> files;
+    for (auto& e : fs::directory_iterator(content.root / "scenes")) files.push_back(e.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"S.json"}) << "no temporary file is left";
+
+    // A folder that cannot take the temporary file: an error naming the file, which stays.
+    const std::string inMissing = (content.root / "no/such/dir/x.json").string();
+    EXPECT_FALSE(saveKeepingLayout(inMissing, original, doc, written, error));
+    EXPECT_NE(error.find("x.json is unchanged"), std::string::npos) << error;
+    EXPECT_FALSE(saveKeepingLayout(path, "{\"objects\": [", doc, written, error));
+    EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
 }
 
 }  // namespace
