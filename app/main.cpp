@@ -15,6 +15,7 @@
 
 #include "ads/promo/local_promo_server.h"
 #include "app/periodic_snapshots.h"
+#include "app/check_command.h"
 #include "app/edit_command.h"
 #include "app/register_types.h"
 #include "app/run_account.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
     auto* edit = cli.add_subcommand("edit", "run one authoring operation on a scene file: "
                                             "[--content DIR] SCENEFILE PATH OPERATION [ARG]");
     edit->prefix_command();
+    auto* check = cli.add_subcommand("check", "look through the build's scenes and templates for mistakes: "
+                                              "[--content DIR] [--size WxH]");
+    check->prefix_command();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -91,6 +95,12 @@ int main(int argc, char** argv) {
         if (cli.count("--content")) args.insert(args.begin(), {"--content", content});
         shipyard::registerAllTypes();
         return shipyard::runEdit(args, std::cerr);
+    }
+    if (*check) {
+        std::vector<std::string> args = check->remaining();
+        if (cli.count("--content")) args.insert(args.begin(), {"--content", content});
+        shipyard::registerAllTypes();
+        return shipyard::runCheck(args, std::cout, std::cerr);
     }
 
     int width = 0, height = 0;
