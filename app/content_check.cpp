@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/input/hold_button.h"
 #include "engine/input/joystick.h"
+#include "engine/log/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/ad_overlay_layout.h"
 #include "engine/scene/build_list.h"
@@ -139,7 +140,7 @@ public:
         std::set<std::string> known(templateErrors.begin(), templateErrors.end());
         for (auto& e : sceneErrors) {
             auto at = e.find(" (template used at ");
-            if (at == std::string::npos || !known.count(e.substr(0, at))) loaderErrors_[fileOf(e)].push_back(e);
+            if (!known.count(e.substr(0, at))) loaderErrors_[fileOf(e)].push_back(e);
         }
         for (auto& e : templateErrors) loaderErrors_[fileOf(e)].push_back(e);
 
@@ -176,9 +177,20 @@ private:
 
     void load(const std::string& file, bool isTemplate, std::vector<std::string>& errors) {
         engine::Scene& scene = world_.addScene(file, -1);
+        // What loads but is logged as broken (a sound that cannot be had) counts as well.
+        std::vector<std::string> logged;
+        const int sink = engine::log().addSink([&](const engine::LogLine& l) {
+            if (l.level == engine::LogLevel::Error) logged.push_back(l.text);
+        });
         // Left constructed: no Awake, OnEnable or Start, so no component runs.
         engine::LoadResult r = loader_.load(file, scene, nullptr, false);
+        engine::log().removeSink(sink);
         errors.insert(errors.end(), r.errors.begin(), r.errors.end());
+        for (auto& l : logged) {
+            // Lines that name no file of their own are this file's.
+            std::string line = l.find(".json: ") == std::string::npos ? file + ": /: " + l : l;
+            if (std::find(errors.begin(), errors.end(), line) == errors.end()) errors.push_back(line);
+        }
         LoadedFile f{file, isTemplate, r.roots, {}};
         std::string error;
         if (const Json* doc = r.ok() ? loader_.readFile(file, error) : nullptr)
