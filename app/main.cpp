@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -205,6 +206,9 @@ int main(int argc, char** argv) {
 
         // Headless frames pass far faster than real time; network transfers must not fall behind.
         if (!window) world.service<engine::HttpClient>().setFrameWait(1.0 / fps);
+        // On the wall clock a background load builds for a quarter of a 60 Hz frame at most;
+        // headless it counts objects, so every run builds in the same frames.
+        if (window) scenes.setBuildBudget({std::numeric_limits<int>::max(), 0.004});
 
         shipyard::RunOptions options;
         options.fps = fps;

@@ -34,9 +34,18 @@ bool Runner::step() {
 
 int Runner::run(const Script* script, const std::string& scriptFile) {
     if (script) {
+        auto& scenes = world_.service<engine::SceneManager>();
+        const int failedBefore = scenes.failedLoads();
         for (const ScriptCommand& c : script->commands) {
             if (ended_) break;
             if (!execute(c, scriptFile)) return 1;
+        }
+        // The game carries on past a scene that did not load (back to the menu); a script
+        // run that met one is still a failed run.
+        if (const int failed = scenes.failedLoads() - failedBefore; failed > 0) {
+            engine::log().error("script " + scriptFile + ": " + std::to_string(failed) +
+                                (failed == 1 ? " scene" : " scenes") + " did not load (see the error lines above)");
+            return 1;
         }
         return 0;
     }

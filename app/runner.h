@@ -46,7 +46,8 @@ public:
     Runner(engine::World& world, RunOptions options, RunnerHooks hooks);
 
     // Runs the script (or, without one, until quit or the time limit). Returns the exit
-    // status: 0 on a normal end, 1 when a script command failed (its line is logged).
+    // status: 0 on a normal end, 1 when a script command failed (its line is logged) or a
+    // scene failed to load during the script.
     int run(const Script* script, const std::string& scriptFile);
 
     bool writeDump(const std::string& file, std::string& error) const;

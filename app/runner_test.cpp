@@ -9,7 +9,9 @@
 
 #include "app/window_loop.h"
 #include "engine/input/input.h"
+#include "engine/log/log.h"
 #include "engine/render/ad_overlay_layout.h"
+#include "engine/scene/scene_test_fixture.h"
 #include "engine/services/display_ads.h"
 #include "engine/services/interstitial_ad.h"
 #include "engine/services/video_ads.h"
@@ -85,6 +87,45 @@ TEST(Runner, StoppedFramesEndTheRunAndTheScript) {
     Runner idle(world, options, hooks);
     EXPECT_EQ(idle.run(nullptr, ""), 0);
     EXPECT_EQ(frames, 3);
+}
+
+// The game goes on past a scene that did not load; the script run still fails, once the
+// script is through, with one line. Failures from before the run are not the script's.
+TEST(Runner, SceneThatFailsToLoadDuringTheScriptEndsItWithStatusOne) {
+    struct Case {
+        const char* name;
+        bool failBefore, failDuring;
+        int status;
+    };
+    for (const Case& c : {Case{"none", false, false, 0}, Case{"before the script", true, false, 0},
+                          Case{"during the script", false, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        engine::testing::ContentDir content;
+        content.write("build.json", R"({"scenes": ["Menu"]})");
+        content.write("scenes/Menu.json", R"({"objects": [{"name": "M"}]})");
+        engine::World world;
+        auto& scenes = world.service<engine::SceneManager>();
+        ASSERT_TRUE(scenes.setContent(content.root));
+        ASSERT_TRUE(scenes.loadNow("Menu"));
+        engine::LogCapture log;
+        if (c.failBefore) scenes.LoadScene("Gameplay");
+        RunnerHooks hooks;
+        hooks.frame = [&] {
+            if (c.failDuring && world.frameCount() == 1) scenes.LoadSceneAsync("Gameplay");
+            world.frame(1.0 / 60);
+            return true;
+        };
+        Runner runner(world, {}, hooks);
+        Script s = parsed("frames 5\n");
+        EXPECT_EQ(runner.run(&s, "t.script"), c.status);
+        EXPECT_EQ(world.frameCount(), 5u) << "the script plays to its end";
+        const auto errors = log.errors();
+        if (c.status) {
+            ASSERT_EQ(errors.size(), 2u);
+            EXPECT_NE(errors[0].find("no scene \"Gameplay\""), std::string::npos) << errors[0];
+            EXPECT_EQ(errors[1], "script t.script: 1 scene did not load (see the error lines above)");
+        }
+    }
 }
 
 constexpr double kFrame = 1.0 / 60;

@@ -1,6 +1,6 @@
 // Typewriter text: when each character appears, the empty message, a pause changed while
-// typing, others' text kept, two runs interleaving, characters beyond U+FFFF, and a text
-// element destroyed under the typing. Every case gets a fresh world; frames are 1/60 s.
+// typing, others' text kept, two runs interleaving, characters beyond U+FFFF, a text
+// element destroyed under the typing, and a typer on an inactive object. Every case gets a fresh world; frames are 1/60 s.
 #include "ads/ui/morva_auto_type.h"
 
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/log/log.h"
 #include "engine/script/scheduler.h"
 
 namespace ads {
@@ -141,6 +142,36 @@ TEST(MorvaAutoType, DestroyedTextElementEndsTheTyping) {
     w.world.DestroyImmediate(label);
     w.run(2 * kStep);
     EXPECT_EQ(w.running(), 0u);
+}
+
+// An inactive typer types nothing, now or once it is switched on: the text is cleared and
+// stays empty, and one error line names the typer.
+TEST(MorvaAutoType, InactiveTyperTypesNothing) {
+    struct Case {
+        const char* name;
+        bool parentInactive;
+    };
+    for (const Case c : {Case{"its own object off", false}, Case{"its parent off", true}}) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        engine::LogCapture log;
+        engine::SceneObject& label = world.CreateObject("Label");
+        engine::Text& text = *label.AddComponent<engine::Text>();
+        text.text = "old";
+        engine::SceneObject& panel = world.CreateObject("Panel");
+        engine::SceneObject& typerObject = world.CreateObject("Typer", &panel.transform());
+        auto& typer = *typerObject.AddComponent<MorvaAutoType>();
+        (c.parentInactive ? panel : typerObject).SetActive(false);
+        typer.typeText(text, "abc");
+        EXPECT_EQ(text.text, "");
+        (c.parentInactive ? panel : typerObject).SetActive(true);
+        for (int i = 0; i < 4 * kStep; ++i) world.frame(kFrame);
+        EXPECT_EQ(text.text, "");
+        EXPECT_EQ(world.scheduler().runningCount(), 0u);
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(log.errors()[0],
+                  "MorvaAutoType on /Panel/Typer: StartRoutine: the object is inactive, so the routine does not run");
+    }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ public:
 
     // Timed routines. The routine's steps up to its first wait run inside this call.
     // Routines stop when the object is deactivated or destroyed, not when the component
-    // is only disabled.
+    // is only disabled. On an inactive object a routine does not start (one error line).
     RoutineId StartRoutine(Routine routine, std::source_location where = std::source_location::current());
     void StopRoutine(RoutineId id);
     void StopAllRoutines();

@@ -33,10 +33,25 @@ private:
 };
 
 // Thrown when code dereferences an unset or dead Ref; the engine catches it at the callback
-// boundary and logs it like any other error.
+// boundary and logs it like any other error. A Ref that is a reflected field of the
+// component being called is named in that line ("reference \"Enter\" not set").
 class MissingReference : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // `state` completes "reference ...": "not set", "to a destroyed object".
+    MissingReference(const char* state, const void* ref)
+        : std::runtime_error(std::string("reference ") + state), state_(state), ref_(ref) {}
+
+    // The Ref that was dereferenced (null when thrown for another reason).
+    const void* ref() const { return ref_; }
+    // The message with the field that held the Ref.
+    std::string naming(const std::string& field) const {
+        return ref_ ? "reference \"" + field + "\" " + state_ : what();
+    }
+
+private:
+    const char* state_ = "";
+    const void* ref_ = nullptr;
 };
 
 }  // namespace engine

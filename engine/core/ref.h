@@ -35,7 +35,7 @@ public:
 private:
     T* checked() const {
         T* p = get();
-        if (!p) throw MissingReference(handle_.index ? "reference to a destroyed object" : "reference not set");
+        if (!p) throw MissingReference(handle_.index ? "to a destroyed object" : "not set", this);
         return p;
     }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/log/log.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/script/scheduler.h"
 
 namespace engine {
@@ -139,13 +140,21 @@ void World::CallList::compact() {
 
 void World::endOfFrame() {
     scheduler_->runEndOfFrame();
+    destroyPending();
+    runHooks(Phase::EndOfFrame);
+    // A scene switch wakes the new scene's objects; what they destroy as they wake (the copy
+    // of a single instance that the reloaded scene brings) goes in this frame, not the next.
+    destroyPending();
+}
+
+void World::destroyPending() {
+    // OnDestroy may queue more; they go in the same pass.
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
         Object* obj = Object::resolve(pendingDestroy_[i]);
         if (auto* o = dynamic_cast<SceneObject*>(obj)) destroyNow(*o);
         else if (auto* c = dynamic_cast<Component*>(obj)) destroyNow(*c);
     }
     pendingDestroy_.clear();
-    runHooks(Phase::EndOfFrame);
 }
 
 int World::addHook(Phase phase, std::function<void()> f) {
@@ -174,6 +183,15 @@ void World::reportException(const Component* c, std::string_view op, std::except
     std::string what;
     try {
         std::rethrow_exception(e);
+    } catch (const MissingReference& ex) {
+        // The level designer needs the field to set: find which of c's fields holds the Ref.
+        what = ex.what();
+        if (c && ex.ref())
+            for (const FieldInfo& f : c->type().fields)
+                if (std::string name = f.locate ? f.locate(c, ex.ref()) : std::string(); !name.empty()) {
+                    what = ex.naming(name);
+                    break;
+                }
     } catch (const std::exception& ex) {
         what = ex.what();
     } catch (...) {

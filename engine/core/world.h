@@ -7,7 +7,8 @@
 //   1. clocks   2. fixed steps: FixedUpdate, then FixedStep hooks (collision, contacts)
 //   3. Start pass   4. Update   5. due routines and schedules   6. Tweens hooks
 //   7. LateUpdate   8. Render hooks   9. end of frame: end-of-frame waits, deferred
-//   destroys, then EndOfFrame hooks (a pending scene switch)
+//   destroys, then EndOfFrame hooks (a pending scene switch), then the destroys that the
+//   switch's new objects asked for as they woke
 #pragma once
 
 #include <cstdint>
@@ -140,6 +141,7 @@ private:
     void runHooks(Phase phase);
     void fixedStep();
     void endOfFrame();
+    void destroyPending();
     void destroyNow(SceneObject& o);
     void destroyNow(Component& c);
     void collectSubtree(SceneObject& o, std::vector<SceneObject*>& out);

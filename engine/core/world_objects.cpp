@@ -81,8 +81,15 @@ void World::activateConstructed(const std::vector<SceneObject*>& roots) {
 
 void World::discardConstructed(const std::vector<SceneObject*>& roots) {
     for (SceneObject* r : roots) {
+        std::vector<SceneObject*> all;
+        collectSubtree(*r, all);
         removeFromParent(*r);
-        freeObject(*r);
+        // Children first, as destroyNow frees them.
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            (*it)->transform_.children_.clear();
+            (*it)->transform_.parent_ = nullptr;
+            freeObject(**it);
+        }
     }
 }
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/log/log.h"
+#include "engine/reflect/reflect.h"
 #include "engine/testing/probe.h"
 
 namespace engine {
@@ -240,6 +244,60 @@ TEST(WorldRobustness, ExceptionInCallbackIsLoggedOnceAndFrameGoesOn) {
     w.frame(kFrame);
     EXPECT_EQ(capture.errors(), (std::vector<std::string>{"Thrower on /Level/Bad: Update: boom"}));
     EXPECT_NE(std::find(j.begin(), j.end(), "after.Update"), j.end());
+}
+
+// Dereferences one of its references on its first frame.
+class Walker : public Component {
+public:
+    Ref<SceneObject> ground;
+    std::vector<Ref<SceneObject>> waypoints;
+    std::function<void(Walker&)> use;
+    static void reflect(Reflect<Walker>& r) { r.field("ground", &Walker::ground).field("waypoints", &Walker::waypoints); }
+
+protected:
+    void Start() override { use(*this); }
+};
+
+// The designer reads which field to set, as the scene names it.
+TEST(WorldRobustness, UnsetReferenceErrorNamesItsField) {
+    struct Case {
+        const char* name;
+        std::function<void(Walker&)> use;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a field left unset", [](Walker& w) { w.ground->name(); }, "reference \"ground\" not set"},
+        {"a field whose object is gone",
+         [](Walker& w) {
+             SceneObject& floor = w.world().CreateObject("Floor");
+             w.ground = &floor;
+             w.world().DestroyImmediate(floor);
+             w.ground->name();
+         },
+         "reference \"ground\" to a destroyed object"},
+        {"an entry of a list",
+         [](Walker& w) {
+             w.waypoints = {&w.gameObject(), nullptr, &w.gameObject()};
+             for (auto& p : w.waypoints) p->name();
+         },
+         "reference \"waypoints[1]\" not set"},
+        {"a copy held elsewhere",
+         [](Walker& w) {
+             Ref<SceneObject> copy = w.ground;
+             copy->name();
+         },
+         "reference not set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        LogCapture capture;
+        SceneObject& level = w.CreateObject("Levels");
+        auto& walker = *w.CreateObject("L1", &level.transform()).AddComponent<Walker>();
+        walker.use = c.use;
+        w.frame(kFrame);
+        EXPECT_EQ(capture.errors(), (std::vector<std::string>{"Walker on /Levels/L1: Start: " + c.error}));
+    }
 }
 
 TEST(WorldFind, ByNamePathAndTag) {

@@ -49,7 +49,7 @@ void CreatureAI::Awake() {
         return;
     }
     // Through a Ref, so a listener outliving this component does nothing.
-    deathListener_ = health_->onDied.AddListener([self = Ref<CreatureAI>(this)] {
+    deathListener_ = health_->onDied.AddListener(*this, "die", [self = Ref<CreatureAI>(this)] {
         if (CreatureAI* c = self.get()) c->die();
     });
 }

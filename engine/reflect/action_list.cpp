@@ -16,7 +16,22 @@ constexpr std::string_view kObjectType = "SceneObject";
 
 namespace detail {
 
-void reportListenerError(const char* what) { log().error(std::string("action list listener: ") + what); }
+Handle handleOf(const Component& c) { return c.handle(); }
+
+void reportListenerError(Handle owner, const std::string& op, std::exception_ptr e) {
+    if (auto* c = static_cast<Component*>(Object::resolve(owner))) {
+        World::reportException(c, op, e);
+        return;
+    }
+    std::string what = "unknown exception";
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        what = ex.what();
+    } catch (...) {
+    }
+    log().error("action list listener" + (op.empty() ? std::string() : " " + op) + ": " + what);
+}
 
 void invokePersistent(const PersistentCall& call, const Arg* dynamicArg) {
     SceneObject* target = call.target.get();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 namespace engine {
 
+class Component;
 class SceneObject;
 
 struct PersistentCall {
@@ -32,7 +34,11 @@ void invokePersistent(const PersistentCall& call, const Arg* dynamicArg);
 void readPersistentCalls(const nlohmann::json& j, std::vector<PersistentCall>& out, LoadContext& cx,
                          const std::string& p, ArgKind dynamicKind);
 nlohmann::json writePersistentCalls(const std::vector<PersistentCall>& calls, const WriteContext& wx);
-void reportListenerError(const char* what);
+// An exception out of a run-time listener: one error line naming the listener's component
+// and operation (TYPE on PATH: OP: what), as for scene entries; a listener added without
+// them is named "action list listener".
+void reportListenerError(Handle owner, const std::string& op, std::exception_ptr e);
+Handle handleOf(const Component& c);
 
 template <class A>
 Arg toArg(const A& a) {
@@ -53,7 +59,12 @@ public:
     using Listener = std::function<void(Args...)>;
 
     ListenerId AddListener(Listener f) {
-        listeners_.push_back({++lastId_, std::move(f)});
+        listeners_.push_back({++lastId_, std::move(f), {}, {}});
+        return lastId_;
+    }
+    // A listener that runs `owner`'s operation `op`: an error out of it names them.
+    ListenerId AddListener(const Component& owner, std::string op, Listener f) {
+        listeners_.push_back({++lastId_, std::move(f), detail::handleOf(owner), std::move(op)});
         return lastId_;
     }
     void RemoveListener(ListenerId id) {
@@ -79,10 +90,8 @@ public:
             auto fn = listeners_[i].fn;   // the listener may remove itself
             try {
                 fn(args...);
-            } catch (const std::exception& e) {
-                detail::reportListenerError(e.what());
             } catch (...) {
-                detail::reportListenerError("unknown exception");
+                detail::reportListenerError(listeners_[i].owner, listeners_[i].op, std::current_exception());
             }
         }
         --depth_;
@@ -101,6 +110,8 @@ private:
     struct Entry {
         ListenerId id;
         Listener fn;
+        Handle owner;     // the component on whose behalf it runs, if named
+        std::string op;
     };
     std::vector<Entry> listeners_;
     ListenerId lastId_ = 0;

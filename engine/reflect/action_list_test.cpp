@@ -202,6 +202,52 @@ TEST(ActionList, FailingListenerIsLoggedAndTheNextStillRuns) {
     EXPECT_EQ(j, (Journal{"next"}));
 }
 
+// A component's run-time listener fails as its scene entries do: the line names the
+// component, its object and the operation (and a Ref field it found unset).
+class Listener : public Component {
+public:
+    Ref<SceneObject> door;
+    static void reflect(Reflect<Listener>& r) { r.field("door", &Listener::door); }
+    void Open() { door->SetActive(true); }
+};
+
+TEST(ActionList, ComponentsListenerErrorNamesTheComponentAndTheOperation) {
+    struct Case {
+        const char* name;
+        std::function<void(Listener&, ActionList&)> add;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a failing operation",
+         [](Listener& l, ActionList& list) {
+             list.AddListener(l, "Ring", [] { throw std::runtime_error("no bell"); });
+         },
+         "Listener on /Hall/Porter: Ring: no bell"},
+        {"an unset reference",
+         [](Listener& l, ActionList& list) { list.AddListener(l, "Open", [&l] { l.Open(); }); },
+         "Listener on /Hall/Porter: Open: reference \"door\" not set"},
+        {"its component gone", [](Listener& l, ActionList& list) {
+             list.AddListener(l, "Ring", [] { throw std::runtime_error("no bell"); });
+             l.world().DestroyImmediate(l);
+         },
+         "action list listener Ring: no bell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        SceneObject& hall = w.CreateObject("Hall");
+        auto& listener = *w.CreateObject("Porter", &hall.transform()).AddComponent<Listener>();
+        ActionList list;
+        Journal j;
+        c.add(listener, list);
+        list.AddListener([&] { j.push_back("next"); });
+        LogCapture log;
+        list.Invoke();
+        EXPECT_EQ(log.errors(), (std::vector<std::string>{c.error}));
+        EXPECT_EQ(j, (Journal{"next"}));
+    }
+}
+
 TEST(ActionList, BadEntriesNameThePointerAndWhatWasExpected) {
     struct Case {
         const char* entries;   // JSON

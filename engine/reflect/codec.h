@@ -3,6 +3,7 @@
 // the JSON it gets and reports what it expected at that JSON pointer; nothing throws.
 #pragma once
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -127,9 +128,15 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr FieldKind kind = FieldKind::Value;
     static void read(const nlohmann::json& j, E& out, LoadContext& cx, const std::string& p) {
         const auto* names = types().enumNames(typeid(E));
-        if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
-            return;
+        const bool namedOnly = names && types().enumNamedOnly(typeid(E));
+        if (j.is_number_integer() && j.get<long long>() >= INT_MIN && j.get<long long>() <= INT_MAX) {
+            const int number = j.get<int>();
+            bool named = !namedOnly;
+            for (std::size_t i = 0; namedOnly && i < names->size(); ++i) named = named || (*names)[i].second == number;
+            if (named) {
+                out = static_cast<E>(number);
+                return;
+            }
         }
         if (j.is_string() && names) {
             for (auto& [n, v] : *names)
@@ -138,8 +145,8 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         std::string expected = "a number";
         if (names) {
             expected = "one of";
-            for (auto& [n, v] : *names) expected += " \"" + n + "\"";
-            expected += " or a number";
+            for (auto& [n, v] : *names) expected += " \"" + n + "\"" + (namedOnly ? " (" + std::to_string(v) + ")" : "");
+            expected += namedOnly ? ", by name or number" : " or a number";
         }
         cx.error(p, "expected " + expected + ", got " + describeJson(j));
     }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <concepts>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/reflect/codec.h"
 #include "engine/reflect/type_registry.h"
@@ -49,6 +51,25 @@ decltype(auto) argValue(const Arg& a) {
 template <class T>
 concept HasReflect = requires(Reflect<T>& r) { T::reflect(r); };
 
+template <class M>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+
+// Where `address` lies in `m`: "" for m itself, "[i]..." inside element i of a list; nullopt
+// when outside.
+template <class M>
+std::optional<std::string> locateIn(const M& m, const void* address) {
+    const auto* p = static_cast<const char*>(address);
+    const auto* begin = reinterpret_cast<const char*>(&m);
+    if (p >= begin && p < begin + sizeof(M)) return std::string();
+    if constexpr (IsVector<M>::value) {
+        for (std::size_t i = 0; i < m.size(); ++i)
+            if (auto inner = locateIn(m[i], address)) return "[" + std::to_string(i) + "]" + *inner;
+    }
+    return std::nullopt;
+}
+
 }  // namespace detail
 
 template <class T>
@@ -66,6 +87,10 @@ public:
         };
         f.write = [member](const void* obj, const WriteContext& wx) {
             return Codec<M>::write(static_cast<const T*>(obj)->*member, wx);
+        };
+        f.locate = [member, name = f.name](const void* obj, const void* address) {
+            auto at = detail::locateIn(static_cast<const T*>(obj)->*member, address);
+            return at ? name + *at : std::string();
         };
         info_.fields.push_back(std::move(f));
         return *this;

@@ -90,8 +90,14 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
     return out;
 }
 
-void TypeRegistry::defineEnum(std::type_index type, std::vector<std::pair<std::string, int>> names) {
+void TypeRegistry::defineEnum(std::type_index type, std::vector<std::pair<std::string, int>> names, bool namedOnly) {
     enums_[type] = std::move(names);
+    namedOnly_[type] = namedOnly;
+}
+
+bool TypeRegistry::enumNamedOnly(std::type_index type) const {
+    auto it = namedOnly_.find(type);
+    return it != namedOnly_.end() && it->second;
 }
 
 const std::vector<std::pair<std::string, int>>* TypeRegistry::enumNames(std::type_index type) const {

@@ -29,6 +29,9 @@ struct FieldInfo {
     bool hidden = false;   // kept in files, not offered to level designers in docs
     std::function<void(void* obj, const nlohmann::json& value, LoadContext& cx, const std::string& pointer)> read;
     std::function<nlohmann::json(const void* obj, const WriteContext& wx)> write;
+    // The field's name when `address` lies inside this field of `obj` ("levels[2]" inside an
+    // element of a list), else "": how an error names the reference that was not set.
+    std::function<std::string(const void* obj, const void* address)> locate;
 };
 
 struct OpInfo {
@@ -64,15 +67,19 @@ public:
     const TypeInfo* find(std::type_index type) const;
     std::vector<const TypeInfo*> all() const;
 
-    // Enumerations are read by name or by number.
-    void defineEnum(std::type_index type, std::vector<std::pair<std::string, int>> names);
+    // Enumerations are read by name or by number. With `namedOnly` a number must be one of
+    // the named values (an enumeration whose other numbers mean nothing); without it any
+    // number is kept (where the component gives other numbers a meaning).
+    void defineEnum(std::type_index type, std::vector<std::pair<std::string, int>> names, bool namedOnly = false);
     const std::vector<std::pair<std::string, int>>* enumNames(std::type_index type) const;
+    bool enumNamedOnly(std::type_index type) const;
 
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::vector<std::unique_ptr<TypeInfo>> unnamed_;   // later types whose name was taken
     std::map<std::type_index, TypeInfo*> byType_;
     std::map<std::type_index, std::vector<std::pair<std::string, int>>> enums_;
+    std::map<std::type_index, bool> namedOnly_;
 };
 
 TypeRegistry& types();
@@ -92,10 +99,10 @@ template <class T>
 const TypeInfo& typeOf();
 
 template <class E>
-void defineEnum(std::vector<std::pair<std::string, E>> names) {
+void defineEnum(std::vector<std::pair<std::string, E>> names, bool namedOnly = false) {
     std::vector<std::pair<std::string, int>> v;
     for (auto& [n, e] : names) v.emplace_back(n, static_cast<int>(e));
-    types().defineEnum(typeid(E), std::move(v));
+    types().defineEnum(typeid(E), std::move(v), namedOnly);
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // engine/scene/scene_loader.cpp
 #include "engine/scene/scene_loader.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +55,14 @@ struct SceneLoader::Instance {
     LoadContext cx;
     std::vector<SceneObject*> roots;
     std::vector<std::pair<std::string, SceneObject*>> rootNames;   // names as the file wrote them
+    struct Work {
+        const nlohmann::json* entry;
+        std::string pointer;
+        SceneObject* parent;
+        bool root;
+    };
+    std::vector<Work> work;   // entries still to build, the next one at the back
+    Scene* scene = nullptr;
 };
 
 SceneLoader::SceneLoader(World& world, std::filesystem::path contentDir)
@@ -98,6 +108,64 @@ LoadResult SceneLoader::loadJson(const nlohmann::json& doc, const std::string& f
     return result;
 }
 
+std::unique_ptr<SceneBuild> SceneLoader::beginBuild(const std::string& file, Scene& scene) {
+    std::unique_ptr<SceneBuild> b(new SceneBuild(*this, file));
+    std::string error;
+    const nlohmann::json* doc = readFile(file, error);
+    if (!doc) {
+        b->readErrors_.push_back(error);
+        return b;
+    }
+    b->stack_.push_back(file);
+    if (beginFile(file, *doc, nullptr, scene, *b->in_) && doc->is_object())
+        b->totalObjects_ = countObjects(doc->value("objects", nlohmann::json::array()), 0);
+    return b;
+}
+
+SceneBuild::SceneBuild(SceneLoader& loader, std::string file)
+    : loader_(loader), file_(std::move(file)), in_(std::make_unique<SceneLoader::Instance>()) {}
+
+SceneBuild::~SceneBuild() = default;
+
+bool SceneBuild::built() const { return finished_ || in_->work.empty(); }
+
+float SceneBuild::fraction() const {
+    if (built()) return 1;
+    return totalObjects_ ? std::min(1.0f, static_cast<float>(builtObjects_) / static_cast<float>(totalObjects_)) : 0.0f;
+}
+
+bool SceneBuild::step(const BuildBudget& budget) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::size_t thisStep = 0;
+    while (!built()) {
+        thisStep += loader_.buildNext(*in_, stack_);
+        if (thisStep >= static_cast<std::size_t>(std::max(1, budget.objects))) break;
+        if (budget.seconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= budget.seconds) break;
+    }
+    builtObjects_ += thisStep;
+    return built();
+}
+
+LoadResult SceneBuild::finish() {
+    finished_ = true;
+    if (!readErrors_.empty()) return {{}, readErrors_};
+    loader_.finishFile(*in_);
+    LoadResult result{in_->roots, in_->cx.errors};
+    if (!result.ok()) {
+        discard();
+        result.roots.clear();
+    }
+    return result;
+}
+
+void SceneBuild::discard() {
+    loader_.world_.discardConstructed(in_->roots);
+    in_->roots.clear();
+    in_->rootNames.clear();
+    in_->work.clear();
+}
+
 LoadResult SceneLoader::instantiate(const std::string& templateFile, Transform* parent) {
     std::string error;
     const nlohmann::json* doc = readFile(templateFile, error);
@@ -108,10 +176,11 @@ LoadResult SceneLoader::instantiate(const std::string& templateFile, Transform* 
     return r;
 }
 
-bool SceneLoader::buildFile(const std::string& file, const nlohmann::json& doc, SceneObject* parent, Scene& scene,
-                            Instance& in, std::vector<std::string>& stack) {
+bool SceneLoader::beginFile(const std::string& file, const nlohmann::json& doc, SceneObject* parent, Scene& scene,
+                            Instance& in) {
     in.cx.file = file;
     in.cx.contentDir = contentDir_;
+    in.scene = &scene;
     in.cx.resolve = [&in](std::string_view path) -> SceneObject* {
         auto [first, rest] = splitPath(path);
         for (auto& [name, root] : in.rootNames) {
@@ -132,27 +201,68 @@ bool SceneLoader::buildFile(const std::string& file, const nlohmann::json& doc, 
         in.cx.error("/objects", "expected an array of objects");
         return false;
     }
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        SceneObject* o = buildObject((*it)[i], "/objects/" + std::to_string(i), parent, scene, in, stack);
-        if (o) {
-            in.roots.push_back(o);
-            in.rootNames.emplace_back(o->name(), o);
-        }
-    }
-    // References resolve once every object of this file exists.
-    for (std::size_t i = 0; i < in.cx.fixups.size(); ++i) in.cx.fixups[i](in.cx);
-    in.cx.fixups.clear();
+    for (std::size_t i = it->size(); i-- > 0;)
+        in.work.push_back({&(*it)[i], "/objects/" + std::to_string(i), parent, true});
     return true;
 }
 
+std::size_t SceneLoader::buildNext(Instance& in, std::vector<std::string>& stack) {
+    Instance::Work w = std::move(in.work.back());
+    in.work.pop_back();
+    std::size_t built = 0;
+    SceneObject* o = buildObject(*w.entry, w.pointer, w.parent, *in.scene, in, stack, built);
+    if (o && w.root) {
+        in.roots.push_back(o);
+        in.rootNames.emplace_back(o->name(), o);
+    }
+    return built;
+}
+
+// References resolve once every object of the file exists.
+void SceneLoader::finishFile(Instance& in) {
+    for (std::size_t i = 0; i < in.cx.fixups.size(); ++i) in.cx.fixups[i](in.cx);
+    in.cx.fixups.clear();
+}
+
+bool SceneLoader::buildFile(const std::string& file, const nlohmann::json& doc, SceneObject* parent, Scene& scene,
+                            Instance& in, std::vector<std::string>& stack) {
+    if (!beginFile(file, doc, parent, scene, in)) return false;
+    while (!in.work.empty()) buildNext(in, stack);
+    finishFile(in);
+    return true;
+}
+
+// What a build will make: every object entry, a template's objects included (a template
+// that cannot be read counts as one; its error comes when it is built).
+std::size_t SceneLoader::countObjects(const nlohmann::json& entries, int depth) {
+    if (!entries.is_array()) return 0;
+    std::size_t n = 0;
+    for (const auto& e : entries) {
+        if (!e.is_object()) continue;
+        if (auto t = e.find("template"); t != e.end()) {
+            std::string error;
+            const nlohmann::json* doc = t->is_string() && depth < 16 ? readFile(t->get<std::string>(), error) : nullptr;
+            std::size_t inside = 0;
+            if (doc && doc->is_object())
+                if (auto objects = doc->find("objects"); objects != doc->end()) inside = countObjects(*objects, depth + 1);
+            n += std::max<std::size_t>(1, inside);
+            continue;
+        }
+        ++n;
+        if (auto ch = e.find("children"); ch != e.end()) n += countObjects(*ch, depth);
+    }
+    return n;
+}
+
+// One object; its children join the work list, built next, in order.
 SceneObject* SceneLoader::buildObject(const nlohmann::json& e, const std::string& p, SceneObject* parent, Scene& scene,
-                                      Instance& in, std::vector<std::string>& stack) {
+                                      Instance& in, std::vector<std::string>& stack, std::size_t& built) {
     LoadContext& cx = in.cx;
     if (!e.is_object()) {
         cx.error(p, "expected an object entry, got " + describeJson(e));
         return nullptr;
     }
-    if (e.contains("template")) return buildTemplate(e, p, parent, scene, in, stack);
+    if (e.contains("template")) return buildTemplate(e, p, parent, scene, in, stack, built);
     for (auto& [k, v] : e.items())
         if (!oneOf(k, kObjectKeys)) cx.error(jsonPointerChild(p, k), "unknown key \"" + k + "\" (expected " + listOf(kObjectKeys) + ")");
     auto name = e.find("name");
@@ -161,6 +271,7 @@ SceneObject* SceneLoader::buildObject(const nlohmann::json& e, const std::string
         return nullptr;
     }
     SceneObject& o = world_.constructObject(name->get<std::string>(), parent, scene);
+    ++built;
     if (auto t = e.find("tag"); t != e.end()) {
         std::string tag;
         Codec<std::string>::read(*t, tag, cx, jsonPointerChild(p, "tag"));
@@ -183,15 +294,15 @@ SceneObject* SceneLoader::buildObject(const nlohmann::json& e, const std::string
         if (!ch->is_array()) {
             cx.error(jsonPointerChild(p, "children"), "expected an array of objects, got " + describeJson(*ch));
         } else {
-            for (std::size_t i = 0; i < ch->size(); ++i)
-                buildObject((*ch)[i], jsonPointerChild(jsonPointerChild(p, "children"), i), &o, scene, in, stack);
+            const std::string cp = jsonPointerChild(p, "children");
+            for (std::size_t i = ch->size(); i-- > 0;) in.work.push_back({&(*ch)[i], jsonPointerChild(cp, i), &o, false});
         }
     }
     return &o;
 }
 
 SceneObject* SceneLoader::buildTemplate(const nlohmann::json& e, const std::string& p, SceneObject* parent, Scene& scene,
-                                        Instance& in, std::vector<std::string>& stack) {
+                                        Instance& in, std::vector<std::string>& stack, std::size_t& built) {
     LoadContext& cx = in.cx;
     for (auto& [k, v] : e.items())
         if (!oneOf(k, kTemplateKeys))
@@ -216,10 +327,14 @@ SceneObject* SceneLoader::buildTemplate(const nlohmann::json& e, const std::stri
         cx.error(jsonPointerChild(p, "template"), "template \"" + file + "\" must hold exactly one root object");
         return nullptr;
     }
-    // The template's own references resolve inside the copy, wherever it is placed.
+    // The template's own references resolve inside the copy, wherever it is placed. A copy
+    // is built whole, in one step of a build.
     Instance inner;
     stack.push_back(file);
-    buildFile(file, *doc, parent, scene, inner, stack);
+    if (beginFile(file, *doc, parent, scene, inner)) {
+        while (!inner.work.empty()) built += buildNext(inner, stack);
+        finishFile(inner);
+    }
     stack.pop_back();
     for (auto& err : inner.cx.errors) cx.errors.push_back(err + " (template used at " + cx.file + ": " + p + ")");
     if (inner.roots.empty()) return nullptr;

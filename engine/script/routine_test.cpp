@@ -338,28 +338,64 @@ protected:
     void OnDestroy() override { StartRoutine(countFrames(*steps)); }
 };
 
+// A component that goes alone still runs the steps up to the first wait inside OnDestroy;
+// an object that goes is already inactive then, so its routine does not start at all.
 TEST(RoutineStops, RoutineStartedInOnDestroyNeverResumes) {
     struct Case {
         const char* name;
         std::function<void(World&, LastWords&)> destroy;
+        int steps;
     };
     const Case cases[] = {
-        {"component now", [](World& w, LastWords& c) { w.DestroyImmediate(c); }},
-        {"component at the end of the frame", [](World& w, LastWords& c) { w.Destroy(c); }},
-        {"object now", [](World& w, LastWords& c) { w.DestroyImmediate(c.gameObject()); }},
-        {"object at the end of the frame", [](World& w, LastWords& c) { w.Destroy(c.gameObject()); }},
+        {"component now", [](World& w, LastWords& c) { w.DestroyImmediate(c); }, 1},
+        {"component at the end of the frame", [](World& w, LastWords& c) { w.Destroy(c); }, 1},
+        {"object now", [](World& w, LastWords& c) { w.DestroyImmediate(c.gameObject()); }, 0},
+        {"object at the end of the frame", [](World& w, LastWords& c) { w.Destroy(c.gameObject()); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
+        LogCapture log;
         auto& doomed = *w.CreateObject("obj").AddComponent<LastWords>();
         int steps = 0;
         doomed.steps = &steps;
         c.destroy(w, doomed);
         for (int i = 0; i < 3; ++i) w.frame(kFrame);
-        EXPECT_EQ(steps, 1);   // the steps up to its first wait, inside OnDestroy
+        EXPECT_EQ(steps, c.steps);
         EXPECT_EQ(w.scheduler().runningCount(), 0u);
+        EXPECT_EQ(log.errors().size(), c.steps ? 0u : 1u);
     }
+}
+
+// Started where its object is inactive, a routine does not run, not even its first steps,
+// and nothing of it is left to resume once the object comes back.
+TEST_F(RoutineTest, RoutineStartedOnAnInactiveObjectDoesNotRun) {
+    struct Case {
+        const char* name;
+        std::function<void(RoutineTest&)> off, on;
+    };
+    const Case cases[] = {
+        {"its object off", [](RoutineTest& t) { t.obj.SetActive(false); }, [](RoutineTest& t) { t.obj.SetActive(true); }},
+        {"its parent off", [](RoutineTest& t) { t.parent.SetActive(false); },
+         [](RoutineTest& t) { t.parent.SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        int n = 0;
+        c.off(*this);
+        EXPECT_FALSE(runner.StartRoutine(countFrames(n)));
+        EXPECT_EQ(n, 0);
+        c.on(*this);
+        run(3);
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(w.scheduler().runningCount(), 0u);
+        EXPECT_EQ(log.errors(), (std::vector<std::string>{
+                                    "Runner on /parent/obj: StartRoutine: the object is inactive, so the routine does not run"}));
+    }
+    int n = 0;
+    runner.StartRoutine(countFrames(n));   // active again: it runs
+    EXPECT_EQ(n, 1);
 }
 
 Routine switchOwnObjectOff(Component& c, int& before, int& after, int& dtors) {

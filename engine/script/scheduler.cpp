@@ -24,6 +24,13 @@ Scheduler::~Scheduler() {
 
 RoutineId Scheduler::start(Component& owner, Routine routine, std::source_location where) {
     if (routine.done()) return {};
+    // Routines belong to an active object (deactivating stops them): on an inactive one a
+    // routine does not start at all.
+    if (!owner.gameObject().activeInHierarchy()) {
+        log().error(owner.typeName() + " on " + owner.gameObject().path() +
+                    ": StartRoutine: the object is inactive, so the routine does not run");
+        return {};
+    }
     std::uint32_t slot;
     if (!free_.empty()) {
         slot = free_.back();

@@ -48,7 +48,7 @@ void MissionAI::Start() {
         gm.ShowMissionStatement();
     }
     if (engine::Button* button = gm.statementButton()) {
-        button->onClick.AddListener([self = engine::Ref<MissionAI>(this)] {
+        button->onClick.AddListener(*this, "OnClickStart", [self = engine::Ref<MissionAI>(this)] {
             if (self) self->OnClickStart();
         });
     } else {

@@ -2,10 +2,13 @@
 // in, switching off for a second, the contact phases and the fade timeline.
 #include "game/mission/on_trigger_and_collision.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/physics/box_collider.h"
-#include "engine/reflect/load_context.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/tween/tween.h"
 #include "game/mission/mission_test_fixture.h"
 
@@ -212,16 +215,41 @@ TEST_F(TriggerZone, FadeBlacksOutForOneSecondRunsTheActionsThenClearsFromOneAndA
     EXPECT_EQ(fired, 1);
 }
 
-TEST_F(TriggerZone, PhaseIsReadByNameOrByNumberFromScenes) {
-    const engine::FieldInfo* field = engine::typeOf<OnTriggerAndCollision>().field("onTrigger");
-    ASSERT_NE(field, nullptr);
-    engine::LoadContext cx;
-    field->read(zone, "OnStay", cx, "/onTrigger");
-    EXPECT_EQ(zone->onTrigger, Case::OnStay);
-    field->read(zone, 2, cx, "/onTrigger");
-    EXPECT_EQ(zone->onTrigger, Case::OnExit);
-    field->read(zone, "onstay", cx, "/onTrigger");
-    EXPECT_EQ(cx.errors.size(), 1u) << "names are exact";
+// A phase is a name or its number; anything else would be a zone that never fires, so the
+// scene does not load and the error names the place.
+TEST_F(TriggerZone, PhaseIsReadByNameOrByNumberAndAnythingElseIsALoadError) {
+    struct PhaseCase {
+        nlohmann::json value;
+        std::optional<Case> phase;   // none: refused
+        const char* got = "";
+    };
+    const PhaseCase cases[] = {
+        {"OnStay", Case::OnStay},
+        {0, Case::OnEnter},
+        {2, Case::OnExit},
+        {"onstay", std::nullopt, "the string \"onstay\""},   // names are exact
+        {3, std::nullopt, "3"},
+        {-1, std::nullopt, "-1"},
+        {1.5, std::nullopt, "1.5"},
+    };
+    for (const PhaseCase& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        engine::Scene scene("Zones", -1);
+        const nlohmann::json doc = {
+            {"objects", {{{"name", "Zone"}, {"components", {{{"type", "OnTriggerAndCollision"}, {"onTrigger", c.value}}}}}}}};
+        engine::LoadResult r =
+            world.service<engine::SceneManager>().loader().loadJson(doc, "scenes/Zones.json", scene, nullptr, false);
+        if (c.phase) {
+            ASSERT_TRUE(r.ok()) << r.errors.front();
+            EXPECT_EQ(r.roots.front()->GetComponent<OnTriggerAndCollision>()->onTrigger, *c.phase);
+            world.discardConstructed(r.roots);
+        } else {
+            ASSERT_EQ(r.errors.size(), 1u);
+            EXPECT_EQ(r.errors[0], std::string("scenes/Zones.json: /objects/0/components/0/onTrigger: expected one of \"OnEnter\" (0) "
+                                   "\"OnStay\" (1) \"OnExit\" (2), by name or number, got ") + c.got);
+            EXPECT_TRUE(r.roots.empty());
+        }
+    }
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ namespace game {
 
 void registerMissionTypes() {
     using Case = OnTriggerAndCollision::CaseTrigger;
-    engine::defineEnum<Case>({{"OnEnter", Case::OnEnter}, {"OnStay", Case::OnStay}, {"OnExit", Case::OnExit}});
+    // Another phase number would make a zone that never fires: a load error instead.
+    engine::defineEnum<Case>({{"OnEnter", Case::OnEnter}, {"OnStay", Case::OnStay}, {"OnExit", Case::OnExit}},
+                             /*namedOnly=*/true);
     engine::typeOf<Objective>();
     engine::typeOf<MissionAI>();
     engine::typeOf<LevelManager>();

@@ -68,9 +68,12 @@ void Tutorial::Movement() {
         });
 }
 
+// Arming a step again replaces its listener, so each step runs once however often it was
+// armed (the demonstration's end, a binding in the scene).
 void Tutorial::MovementCompleted() {
     OnMovementComplete.Invoke();
-    enterListener_ = Enter->onClick.AddListener([self = engine::Ref<Tutorial>(this)] {
+    Enter->onClick.RemoveListener(enterListener_);
+    enterListener_ = Enter->onClick.AddListener(*this, "VehicleEnter", [self = engine::Ref<Tutorial>(this)] {
         if (self) self->VehicleEnter();
     });
 }
@@ -78,7 +81,8 @@ void Tutorial::MovementCompleted() {
 void Tutorial::VehicleEnter() {
     Enter->onClick.RemoveListener(enterListener_);
     OnVehicleEnter.Invoke();
-    exitListener_ = Exit->onClick.AddListener([self = engine::Ref<Tutorial>(this)] {
+    Exit->onClick.RemoveListener(exitListener_);
+    exitListener_ = Exit->onClick.AddListener(*this, "VehicleExit", [self = engine::Ref<Tutorial>(this)] {
         if (self) self->VehicleExit();
     });
 }

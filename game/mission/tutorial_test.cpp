@@ -127,6 +127,25 @@ TEST_F(TutorialTest, ExitThenZoomTwoSecondsLaterTakesTheZoomButtonsButtonAway) {
     EXPECT_TRUE(zoomObject.activeSelf());
 }
 
+// A step armed twice (the demonstration's end and a binding in the scene, say) still runs
+// once: later presses run nothing and arm nothing more.
+TEST_F(TutorialTest, StepsArmedTwiceStayOneShot) {
+    tutorial->MovementCompleted();
+    tutorial->MovementCompleted();
+    EXPECT_EQ(enter->onClick.listenerCount(), 1u);
+    for (int press = 0; press < 3; ++press) enter->onClick.Invoke();
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(enter->onClick.listenerCount(), 0u);
+    tutorial->VehicleEnter();   // bound from the scene as well: Exit armed a second time
+    EXPECT_EQ(entered, 2);
+    EXPECT_EQ(exit->onClick.listenerCount(), 1u);
+    for (int press = 0; press < 3; ++press) exit->onClick.Invoke();
+    EXPECT_EQ(exited, 1);
+    EXPECT_EQ(exit->onClick.listenerCount(), 0u);
+    run(2.1);
+    EXPECT_EQ(zoomed, 1);
+}
+
 TEST_F(TutorialTest, ZoomDelayWaitsWhileThePauseLasts) {
     frames();   // the level's first frame sets the time scale to 1
     tutorial->VehicleExit();

@@ -28,6 +28,7 @@ void LoadingScene::Start() {
     world().setTimeScale(1);
     async = world().service<engine::SceneManager>().LoadSceneAsync(level);
     async->allowSceneActivation = false;
+    StartRoutine(BackToMenuIfItFails(async));
     if (load) {
         _Loading();
     } else {
@@ -78,6 +79,15 @@ void LoadingScene::OnClick(std::string scene) {
     world().setTimeScale(1);
     if (load) load->fillAmount = 0;   // the bar is optional; no bar, nothing to reset
     async = world().service<engine::SceneManager>().LoadSceneAsync(scene);
+    StartRoutine(BackToMenuIfItFails(async));
+}
+
+// The scene manager has logged why the load failed (a missing or broken scene); the player
+// goes back to the main menu rather than waiting at a bar that never fills. A load that a
+// later one cancelled is that one's business.
+engine::Routine LoadingScene::BackToMenuIfItFails(std::shared_ptr<engine::AsyncSceneLoad> op) {
+    co_await engine::WaitFor(*op);
+    if (op->hasFailed()) world().service<engine::SceneManager>().LoadScene(kMainMenu);
 }
 
 void LoadingScene::startDialog() {

@@ -4,7 +4,8 @@
 // pause), fills the rest over 5 s once the load is ready, waits wait_after_loading, fades
 // to black over 1 s and only then lets the new scene take over: a ready load still keeps
 // this scene up 5 + wait_after_loading + 1 seconds. Without a fill bar it shows the
-// activity indicator and switches as soon as the load is done.
+// activity indicator and switches as soon as the load is done. A load that fails takes the
+// player back to the main menu.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/reflect/reflect.h"
+#include "engine/script/routine.h"
 
 namespace engine {
 class AsyncSceneLoad;
@@ -34,8 +36,9 @@ public:
     static constexpr float kFillSeconds = 5;     // the rest of the bar once the load is ready
     static constexpr float kFadeSeconds = 1;
     static constexpr float kReady = 0.9f;        // a held load's progress stops here
+    static constexpr const char* kMainMenu = "MainMenu";
 
-    // One progress step of the bar; repeats until the load is ready, forever if it fails.
+    // One progress step of the bar; repeats until the load is ready.
     void _Loading();
     void LoadingCompleted();
     // A background load of `scene` that switches as soon as it is done, without steps.
@@ -51,6 +54,7 @@ protected:
 private:
     void startDialogOp() { startDialog(); }
     void allowActivation();
+    engine::Routine BackToMenuIfItFails(std::shared_ptr<engine::AsyncSceneLoad> op);
     bool hasLoad(const char* op) const;
 };
 

@@ -1,5 +1,5 @@
 // LoadingScene: the timeline of a ready background load (steps, the 5 s fill, the wait, the
-// fade, the switch), the loading scene without a bar, a load that never gets ready, OnClick;
+// fade, the switch), the loading scene without a bar, a load that fails, OnClick;
 // and loadLevelbutton.
 #include "game/shell/loading_scene.h"
 
@@ -143,29 +143,36 @@ TEST_F(ShellTest, LoadingWithoutBarShowsTheIndicatorAndSwitchesAsSoonAsLoaded) {
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
-TEST_F(ShellTest, LoadThatNeverGetsReadyKeepsSteppingEveryOneAndAHalfSeconds) {
-    testing::LoadingOptions options;
-    options.level = "Nowhere";
-    writeScene("LoadingScene", testing::loadingScene(options));
-    enter("LoadingScene");
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_NE(errors()[0].find("no scene \"Nowhere\""), std::string::npos) << errors()[0];
-    auto& loading = get<LoadingScene>("/Loading");
-    std::vector<double> stepsScheduled;
-    bool was = false;
-    for (int i = 0; i < 10 * 60; ++i) {
-        frames();
-        const bool now = loading.IsScheduled("_Loading");
-        if (now && !was) stepsScheduled.push_back(world.time());
-        was = now;
+// A gameplay scene that is missing or broken: after the loader's error line the player is
+// back at the main menu, with or without a fill bar, rather than left at a bar that never
+// fills.
+TEST(LoadingFailure, LoadThatFailsTakesThePlayerBackToTheMainMenu) {
+    struct Case {
+        const char* name;
+        const char* level;
+        bool bar;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"missing, with a bar", "Nowhere", true, "no scene \"Nowhere\""},
+        {"missing, without a bar", "Nowhere", false, "no scene \"Nowhere\""},
+        {"broken, with a bar", "Broken", true, "unknown component type \"Nope\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ShellWorld w;
+        w.content.write("scenes/Broken.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+        testing::LoadingOptions options;
+        options.level = c.level;
+        options.bar = c.bar;
+        w.writeScene("LoadingScene", testing::loadingScene(options));
+        w.enter("LoadingScene");
+        for (int i = 0; i < 10 && w.scenes().currentName() != "MainMenu"; ++i) w.frames();
+        EXPECT_EQ(w.loaded(), (std::vector<std::string>{"LoadingScene", "MainMenu"}));
+        ASSERT_EQ(w.errors().size(), 1u);
+        EXPECT_NE(w.errors()[0].find(c.error), std::string::npos) << w.errors()[0];
+        EXPECT_EQ(w.scenes().failedLoads(), 1);
     }
-    ASSERT_GE(stepsScheduled.size(), 6u);
-    for (std::size_t i = 1; i < stepsScheduled.size(); ++i)
-        EXPECT_NEAR(stepsScheduled[i] - stepsScheduled[i - 1], 1.5, kSlack);
-    EXPECT_EQ(get<engine::Image>("/Canvas/Bar").fillAmount, 0);
-    EXPECT_EQ(get<engine::Image>("/Canvas/Black").color.w, 0);
-    EXPECT_EQ(loaded(), std::vector<std::string>{"LoadingScene"});
-    EXPECT_EQ(errors().size(), 1u);
 }
 
 TEST_F(ShellTest, ProgressStepBeforeAnyLoadIsAnErrorLine) {

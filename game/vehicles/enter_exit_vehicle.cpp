@@ -29,8 +29,8 @@ void EnterExitVehicle::OnEnable() {
     if (wired_) return;
     wired_ = true;
     const engine::Ref<EnterExitVehicle> self(this);
-    btnEnter->onClick.AddListener([self] { if (self) self->Enter(); });
-    btnExit->onClick.AddListener([self] { if (self) self->Exit(); });
+    btnEnter->onClick.AddListener(*this, "Enter", [self] { if (self) self->Enter(); });
+    btnExit->onClick.AddListener(*this, "Exit", [self] { if (self) self->Exit(); });
     oldparent = FPS_Camera->transform().parent();
 }
 
