@@ -78,10 +78,9 @@ void AdMob::replaceInterstitial(std::shared_ptr<engine::InterstitialAd>& slot, c
     slot->loadAd();
 }
 
+// A loaded ad that the service refuses (another full-screen ad is up) was not shown either.
 bool AdMob::showIfLoaded(const std::shared_ptr<engine::InterstitialAd>& slot) {
-    if (!slot || !slot->isLoaded()) return false;
-    slot->show();
-    return true;
+    return slot && slot->isLoaded() && slot->show();
 }
 
 void AdMob::RequestInterstitial(const std::string& adUnitId) { replaceInterstitial(interstitial_, adUnitId); }

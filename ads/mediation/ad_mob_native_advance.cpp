@@ -4,6 +4,7 @@
 #include "ads/mediation/ad_pictures.h"
 #include "ads/mediation/ad_settings.h"
 #include "engine/log/log.h"
+#include "engine/services/display_ads.h"
 
 namespace ads {
 
@@ -15,24 +16,24 @@ void AdMobNativeAdvance::reflect(engine::Reflect<AdMobNativeAdvance>& r) {
 
 void AdMobNativeAdvance::Awake() {
     const MakerNativeAd maker = MakerNativeAd::read(world());
+    appId_ = maker.appId;
     AdUnitId = maker.unit;
     NATIVE_AD_TEMPLATE_1 = maker.template1;
     NATIVE_AD_TEMPLATE_2 = maker.template2;
     TemplateId = std::to_string(NATIVE_AD_TEMPLATE_2);
 }
 
-// The stand-in display-ad service needs no start-up call with the application id, so the
-// first frame begins with the request.
 void AdMobNativeAdvance::Start() {
+    world().service<engine::DisplayAds>().initialize(appId_);
     adLoaded = false;
     engine::NativeAdLoader& loader = requests_.create(world(), AdUnitId);
     loader.forCustomTemplateAd(TemplateId);
-    loader.onCustomTemplateAdLoaded.AddListener([this](const std::shared_ptr<engine::NativeAd>& ad) {
+    loader.onCustomTemplateAdLoaded.AddListener(*this, "onCustomTemplateAdLoaded", [this](const std::shared_ptr<engine::NativeAd>& ad) {
         customNativeTemplateAd = ad;
         adLoaded = true;
     });
     loader.onAdFailedToLoad.AddListener(
-        [](const std::string& message) { log().info("Ad Loader fail event received with message: " + message); });
+        *this, "onAdFailedToLoad", [](const std::string& message) { log().info("Ad Loader fail event received with message: " + message); });
     loader.loadAd();
     log().info("Ad ID : " + loader.unit());
 }

@@ -18,9 +18,11 @@
 namespace ads {
 
 // Usage contract:
-// - The unit and template ids are fixed for the build (setting "makerNativeAd"); they are
-//   read when the panel is created. TemplateId, the template asked for, is the decimal text
-//   of NATIVE_AD_TEMPLATE_2.
+// - The unit and template ids and the application id are fixed for the build (setting
+//   "makerNativeAd"); they are read when the panel is created. TemplateId, the template
+//   asked for, is the decimal text of NATIVE_AD_TEMPLATE_2.
+// - The first frame initialises the display-ad service with the application id, then
+//   requests the ad.
 // - An ad of neither known template leaves imgMain unchanged.
 // - AdClicked before an ad has loaded does nothing.
 class AdMobNativeAdvance final : public engine::Component {
@@ -46,6 +48,7 @@ protected:
     void Update() override;
 
 private:
+    std::string appId_;
     NativeAdRequests requests_;
 };
 

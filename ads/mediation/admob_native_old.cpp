@@ -1,21 +1,31 @@
 // ads/mediation/admob_native_old.cpp
 #include "ads/mediation/admob_native_old.h"
 
+#include "ads/mediation/ad_pictures.h"
 #include "ads/mediation/native_panel_parts.h"
 #include "ads/mediation/text_limit.h"
 #include "engine/log/log.h"
 
 namespace ads {
+
+using engine::log;
+
 namespace {
 
-// A renderer draws a picture of the content folder: the ad's picture by its asset path.
+// A renderer draws a picture of the content folder, by its path. A picture it cannot show
+// (one that does not decode, or a download with no file behind it) is one error line, as in
+// the 2D panel, and the renderer keeps what it showed.
 void showOnRenderer(engine::MeshRenderer& renderer, const engine::AdTexture* picture) {
-    if (picture && !picture->path.empty()) renderer.texture = picture->path;
+    if (!picture || !decodeAdPicture(picture)) return;
+    if (picture->path.empty()) {
+        log().error("native ad picture \"(downloaded)\": a 3D panel shows pictures of the content folder only; "
+                    "its element keeps what it showed");
+        return;
+    }
+    renderer.texture = picture->path;
 }
 
 }  // namespace
-
-using engine::log;
 
 AdmobNativeOld::AdmobNativeOld() : AdUnitID(defaultNativeTestUnit()) {}
 
@@ -50,20 +60,20 @@ void AdmobNativeOld::Request() {
     engine::NativeAdLoader& loader = requests_.create(world(), AdUnitID);
     if (NativeType == engine::NativeAdType::Content) {
         loader.forContentAd();
-        loader.onContentAdLoaded.AddListener([this](const std::shared_ptr<engine::NativeAd>& ad) {
+        loader.onContentAdLoaded.AddListener(*this, "onContentAdLoaded", [this](const std::shared_ptr<engine::NativeAd>& ad) {
             log().info("Content ad loaded.");
             contentAdLoaded = true;
             contentAd = ad;
         });
     } else {
         loader.forAppInstallAd();
-        loader.onAppInstallAdLoaded.AddListener([this](const std::shared_ptr<engine::NativeAd>& ad) {
+        loader.onAppInstallAdLoaded.AddListener(*this, "onAppInstallAdLoaded", [this](const std::shared_ptr<engine::NativeAd>& ad) {
             log().info("App install ad loaded.");
             appInstallAd = ad;
             appInstallAdLoaded = true;
         });
     }
-    loader.onAdFailedToLoad.AddListener([this](const std::string& message) {
+    loader.onAdFailedToLoad.AddListener(*this, "onAdFailedToLoad", [this](const std::string& message) {
         log().info("Native ad failed to load: " + message);
         appInstallAdLoaded = false;
     });

@@ -245,11 +245,8 @@ bool MorvaSdk::showMorvaInterstitial() {
 
 // Before any request there is no video object to ask: false, and the request is made.
 bool MorvaSdk::ShowAdmobRewardedVideo() {
-    bool shown = false;
-    if (adMob->rewardBasedVideo && adMob->rewardBasedVideo->isLoaded()) {
-        adMob->rewardBasedVideo->show();
-        shown = true;
-    }
+    // A loaded video that the service refuses (another full-screen ad is up) was not shown.
+    const bool shown = adMob->rewardBasedVideo && adMob->rewardBasedVideo->isLoaded() && adMob->rewardBasedVideo->show();
     adMob->RequestRewardBasedVideo(admobRewardedID);
     return shown;
 }

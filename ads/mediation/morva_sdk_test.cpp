@@ -245,6 +245,59 @@ TEST(MorvaSdk, FallBackChains) {
     }
 }
 
+// A ready ad that the service will not show because another full-screen ad is up did not
+// show: the sequence falls back, and the ad on the screen stays the one it was.
+TEST(MorvaSdk, ShowRefusedWhileAnotherFullScreenAdIsUpFallsBack) {
+    struct Case {
+        const char* name;
+        N first, second;
+        std::string firstUnit;
+    };
+    const Case cases[] = {
+        {"interstitial while a rewarded video is up", N::ADMOBREWARDEDVIDEO, N::ADMOBINTERSTITIAL, "gp-rewarded"},
+        {"house interstitial while an interstitial is up", N::ADMOBINTERSTITIAL, N::ADMOBHOUSEINTERSTITIAL, "gp-interstitial"},
+        {"rewarded video while an interstitial is up", N::ADMOBINTERSTITIAL, N::ADMOBREWARDEDVIDEO, "gp-interstitial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdkWorld w;
+        MorvaSdk& sdk = w.sdk({sequence({c.first}), sequence({c.second}, N::UnityVideo)});
+        w.frames();
+        w.request(sdk, 0);
+        ASSERT_EQ(w.onScreen(), c.firstUnit);
+        const std::string name = adNetworkName(c.second);
+        EXPECT_EQ(w.request(sdk, 1),
+                  (std::vector<std::string>{"0", name, "Failed: " + name, "Unity ID: game-1", "fail over result True"}));
+        EXPECT_NE(w.world.service<engine::VideoAds>().overlay(), nullptr) << "the fall-back's video is up";
+        EXPECT_EQ(w.world.service<engine::DisplayAds>().overlay()->unit, c.firstUnit);
+    }
+}
+
+// The manager replaces its interstitial right after showing it; the trace still ends the
+// show, marked early when the player closed it.
+TEST(MorvaSdk, InterstitialClosedEarlyLeavesItsEarlyLine) {
+    for (const bool early : {true, false}) {
+        SCOPED_TRACE(early ? "closed early" : "ended on time");
+        SdkWorld w;
+        MorvaSdk& sdk = w.sdk({sequence({N::ADMOBINTERSTITIAL})});
+        w.frames();
+        w.request(sdk, 0);
+        ASSERT_EQ(w.onScreen(), "gp-interstitial");
+        w.frames();
+        if (early) {
+            EXPECT_TRUE(w.world.service<engine::DisplayAds>().closeOverlay());
+        }
+        w.seconds(early ? 0 : w.display.showSeconds);
+        EXPECT_EQ(w.onScreen(), "");
+        std::vector<nlohmann::json> closed;
+        for (auto& e : w.traced("ad-event"))
+            if (e["result"] == "closed") closed.push_back(e);
+        ASSERT_EQ(closed.size(), 1u);
+        EXPECT_EQ(closed[0]["unit"], "gp-interstitial");
+        EXPECT_EQ(closed[0].value("early", false), early);
+    }
+}
+
 TEST(MorvaSdk, IdsOutsideTheListAndEmptySequencesShowNothing) {
     SdkWorld w;
     MorvaSdk& sdk = w.sdk({sequence({N::ADMOBINTERSTITIAL}), sequence({})});

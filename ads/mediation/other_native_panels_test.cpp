@@ -102,6 +102,22 @@ TEST_F(AdmobNativeOldPanel, FailedLoadIsLoggedAndThePanelStaysActive) {
     EXPECT_THAT(lines(), ElementsAre("Native ad failed to load: Timeout"));
 }
 
+// As the 2D panel: a picture the renderer cannot show is one error line naming it, its
+// renderer keeps what it showed, and the rest of the panel is filled.
+TEST_F(AdmobNativeOldPanel, PictureThatDoesNotDecodeIsAnErrorLineAndTheRestIsFilled) {
+    panel->NativeType = engine::NativeAdType::AppInstall;
+    writeText("ads/icon.png", std::string("\x89PNG\r\n\x1a\n", 8) + "cut short");
+    panel->AppInstallIcon->texture = "sprites/before.png";
+    frames(2);
+    ASSERT_TRUE(panel->AppInstallParentGameObject->activeSelf());
+    EXPECT_EQ(panel->AppInstallIcon->texture, "sprites/before.png");
+    EXPECT_EQ(panel->AppInstallAdchoicesLogo->texture, "ads/choices.png");
+    EXPECT_EQ(panel->AppInstallHeadLineText->text, "Tug Rush");
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_THAT(log.errors()[0], ::testing::HasSubstr("native ad picture \"ads/icon.png\""));
+    EXPECT_THAT(log.errors()[0], ::testing::HasSubstr("its element keeps what it showed"));
+}
+
 class AdmobNativeTestHarness : public testing::NativePanelFixture {
 protected:
     AdmobNativeTest* harness = nullptr;
@@ -173,6 +189,20 @@ TEST_F(AdMobNativeAdvancePanel, IdsComeFromTheBuildsSettings) {
     EXPECT_EQ(panel->NATIVE_AD_TEMPLATE_1, 11111111);
     EXPECT_EQ(panel->NATIVE_AD_TEMPLATE_2, 22222222);
     EXPECT_EQ(panel->TemplateId, "22222222");
+}
+
+// The display-ad service is started with the build's application id before the request.
+TEST_F(AdMobNativeAdvancePanel, FirstFrameInitialisesTheServiceWithTheApplicationIdThenRequests) {
+    frames();
+    EXPECT_TRUE(world.service<engine::DisplayAds>().isInitialized());
+    EXPECT_EQ(world.service<engine::DisplayAds>().appId(), "maker-app");
+    auto requests = traced("ad-request");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]["kind"], "initialize");
+    EXPECT_EQ(requests[0]["unit"], "maker-app");
+    EXPECT_EQ(requests[0]["result"], "initialized");
+    EXPECT_EQ(requests[1]["kind"], "native");
+    EXPECT_EQ(requests[1]["unit"], "maker-native");
 }
 
 TEST_F(AdMobNativeAdvancePanel, ShowsTheMainPictureOfAKnownTemplateOnly) {

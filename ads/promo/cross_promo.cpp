@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/device/device.h"
 #include "engine/log/log.h"
+#include "engine/log/trace.h"
 #include "engine/net/http_client.h"
 #include "engine/ui/canvas_group.h"
 
@@ -117,10 +118,20 @@ engine::Routine CrossPromo::setThumb() {
     co_await engine::WaitFor(*request);
 }
 
+// Every call leaves an `ad-show` line (service "promo"), so a run's trace tells a promotion
+// that showed from one that had nothing to show.
 void CrossPromo::showMorvaAds() {
-    if (!network) return;
+    auto trace = [this](std::string_view result) {
+        world().service<engine::Trace>().write(
+            "ad-show", {{"service", "promo"}, {"kind", "interstitial"}, {"unit", link}, {"result", result}});
+    };
+    if (!network) {
+        trace("not-fed");
+        return;
+    }
     if (!www || !www->isDone()) {
         engine::log().info("no ads available");
+        trace("not-loaded");
         return;
     }
     engine::Canvas* canvas = thisCanv.get();
@@ -128,11 +139,13 @@ void CrossPromo::showMorvaAds() {
     auto* group = GetComponent<engine::CanvasGroup>();
     if (!canvas || !image || !group) {
         engine::log().error("CrossPromo on " + gameObject().path() + ": cannot show: its canvas, picture or group is gone");
+        trace("broken");
         return;
     }
     canvas->setEnabled(true);
     image->texture = engine::TextureAsset(picture());
     group->alpha = 1;
+    trace("shown");
 }
 
 // Decoded once per download. A failed download or a body that is no picture gives no

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/promo/promo_test_fixture.h"
+#include "engine/log/trace.h"
 
 namespace ads::testing {
 namespace {
@@ -165,6 +166,31 @@ TEST_F(CrossPromoTest, ShowBeforeThePictureHasDownloadedLogsNoAdsAvailable) {
     promo.showMorvaAds();
     EXPECT_TRUE(shown(promo));
     EXPECT_EQ(picture(promo).width(), 8);
+}
+
+// Each show asked for leaves a line of its own (service "promo"), saying whether the
+// promotion came up, so a run's trace tells a shown promotion from an empty slot.
+TEST_F(CrossPromoTest, EveryShowLeavesItsOwnTraceLine) {
+    host.setFeed(kFeed, promoFeed("3", games(3)));
+    host.hold(kFeed);
+    host.hold("/pics/1.png");
+    CrossPromo& promo = makeCrossPromo();
+    frames(3);
+    promo.showMorvaAds();   // no feed yet
+    host.release(kFeed);
+    ASSERT_TRUE(runUntil([&] { return promo.network && promo.www; }));
+    promo.showMorvaAds();   // no picture yet
+    host.release("/pics/1.png");
+    ASSERT_TRUE(settle());
+    promo.showMorvaAds();
+    std::vector<std::pair<std::string, std::string>> shows;
+    for (auto& e : world.service<engine::Trace>().events("ad-show")) {
+        EXPECT_EQ(e["service"], "promo");
+        EXPECT_EQ(e["kind"], "interstitial");
+        shows.emplace_back(e["result"], e["unit"]);
+    }
+    const std::string game1 = std::string(kStore) + "com.example.game1";
+    EXPECT_EQ(shows, (std::vector<std::pair<std::string, std::string>>{{"not-fed", ""}, {"not-loaded", game1}, {"shown", game1}}));
 }
 
 TEST_F(CrossPromoTest, ShowCloseShowBeforeTheRefetchShowsThePreviousGameAgain) {

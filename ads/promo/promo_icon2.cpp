@@ -46,12 +46,15 @@ void PromoIcon2::startFetch() {
 }
 
 engine::Routine PromoIcon2::fetchFeed() {
+    ++shownPick_;   // a picture still on its way belongs to an earlier pick
     auto* group = GetComponent<engine::CanvasGroup>();
     if (!group) {
         engine::log().error("PromoIcon2 on " + gameObject().path() + ": fetch abandoned: this object carries no CanvasGroup");
         co_return;
     }
+    // Hidden means untouchable: a tap must not open a game the player cannot see.
     group->alpha = 0;
+    group->blocksRaycasts = false;
     const std::string url = feedUrlFor(world().service<engine::Device>().platform(), crossPromoXMLUrlAndroid,
                                        crossPromoXMLUrlIOS, crossPromoXMLUrlWeb);
     const auto request = world().service<engine::HttpClient>().getText(url);
@@ -77,10 +80,13 @@ void PromoIcon2::ProcessGames(const FeedNodes& nodes) {
 
 // Shows only a picture that arrived whole and decodes: a failed or broken download writes
 // one error line and leaves the icon hidden, as a tappable blank square would mislead.
+// Only the latest pick's picture may show: one that arrives after a newer pick (or fetch)
+// began is dropped.
 engine::Routine PromoIcon2::setThumb() {
+    const std::uint64_t pick = ++shownPick_;
     const auto request = world().service<engine::HttpClient>().getPicture(thumbURL);
     co_await engine::WaitFor(*request);
-    if (request->progress() != 1.0f) co_return;
+    if (pick != shownPick_ || request->progress() != 1.0f) co_return;
     std::shared_ptr<const engine::Texture> texture = decodePromoPicture(*request, typeName());
     if (!texture) co_return;
     auto* group = GetComponent<engine::CanvasGroup>();
@@ -91,6 +97,7 @@ engine::Routine PromoIcon2::setThumb() {
     }
     image->texture = engine::TextureAsset(std::move(texture));
     group->alpha = 1;
+    group->blocksRaycasts = true;
 }
 
 void PromoIcon2::goPromoGame() {

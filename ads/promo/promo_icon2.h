@@ -5,7 +5,7 @@
 // interstitial's).
 //
 // Scene requirements: this object carries a CanvasGroup; promoImage is set with the scene;
-// the icon's tap target calls goPromoGame.
+// the icon's tap target calls goPromoGame. While hidden the group takes no taps.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +59,7 @@ private:
     void startFetch();   // a fetch asked for from outside the pick
 
     PromotionPick pick_;
+    std::uint64_t shownPick_ = 0;   // counts picture downloads and fetches; the latest one wins
 };
 
 }  // namespace ads

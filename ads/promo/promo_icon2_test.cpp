@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ads/promo/promo_test_fixture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 
 namespace ads::testing {
 namespace {
@@ -78,6 +82,75 @@ TEST_F(PromoIcon2Test, ItsRotationIsIndependentOfTheInterstitials) {
     icon.goPromoGame();
     ASSERT_TRUE(settle());
     EXPECT_EQ(icon.promoText, "Game 2");
+}
+
+// A hidden icon takes no taps: a finger on its place reaches the game under it and opens
+// no store page the player never saw. Shown, the icon takes the tap and opens its game.
+TEST_F(PromoIcon2Test, HiddenIconTakesNoTapsShownOneOpensItsGame) {
+    host.setFeed(kAndroidFeed, promoFeed("3", games(3)));
+    host.hold("/pics/1.png");
+    engine::SceneObject& gameCanvas = world.CreateObject("GameCanvas");
+    gameCanvas.AddComponent<engine::Canvas>();
+    engine::SceneObject& underneath = world.CreateObject("Pause", &gameCanvas.transform());
+    underneath.AddComponent<engine::RectTransform>()->sizeDelta = {200, 200};
+    underneath.AddComponent<engine::Image>();
+    int gameTaps = 0;
+    underneath.AddComponent<engine::Button>()->onClick.AddListener([&] { ++gameTaps; });
+    PromoIcon2& icon = makeIcon();
+    icon.transform().parent()->gameObject().GetComponent<engine::Canvas>()->sortingOrder = 5;   // in front
+    icon.gameObject().AddComponent<engine::RectTransform>()->sizeDelta = {100, 100};
+    icon.gameObject().AddComponent<engine::Button>()->onClick.AddListener(icon, "goPromoGame", [&] { icon.goPromoGame(); });
+    const glm::vec2 centre = world.service<engine::Screen>().size() / 2.0f;
+    auto& events = world.service<engine::EventSystem>();
+
+    ASSERT_TRUE(runUntil([&] { return host.hits("/pics/1.png") == 1; }));
+    frames(2);
+    ASSERT_FALSE(visible(icon));
+    events.tap(centre);
+    EXPECT_EQ(gameTaps, 1);
+    EXPECT_TRUE(urlsOpened().empty());
+
+    host.release("/pics/1.png");
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(visible(icon));
+    events.tap(centre);
+    EXPECT_EQ(gameTaps, 1);
+    EXPECT_EQ(urlsOpened(), (std::vector<std::string>{std::string(kStore) + "com.example.game1"}));
+    events.tap(centre);   // hidden again until the next game's picture is in
+    EXPECT_EQ(gameTaps, 2);
+    EXPECT_EQ(urlsOpened().size(), 1u);
+}
+
+// Only the latest pick's picture may change the icon: one that arrives late, after the
+// next pick began, is dropped, whether the newer picture is already up or still on its way.
+TEST_F(PromoIcon2Test, OnlyTheLatestPicksPictureShows) {
+    for (const bool newerFirst : {true, false}) {
+        SCOPED_TRACE(newerFirst ? "the newer picture arrives first" : "the late picture arrives first");
+        PromoIcon2::pickGame = 0;
+        host.releaseAll();
+        host.setFeed(kAndroidFeed, promoFeed("3", games(3)));
+        host.hold("/pics/1.png");
+        if (!newerFirst) host.hold("/pics/2.png");
+        PromoIcon2& icon = makeIcon();
+        ASSERT_TRUE(runUntil([&] { return host.hits("/pics/1.png") > 0; }));
+        icon.goPromoGame();   // from a binding: the next pick while the first picture is held
+        ASSERT_TRUE(runUntil([&] { return host.hits("/pics/2.png") > 0; }));
+        if (newerFirst) {
+            ASSERT_TRUE(runUntil([&] { return visible(icon); }));
+        }
+        host.release("/pics/1.png");
+        ASSERT_TRUE(runUntil([&] { return http().inFlight() == (newerFirst ? 0u : 1u); }));
+        frames(2);
+        EXPECT_EQ(visible(icon), newerFirst);
+        if (newerFirst) {
+            EXPECT_EQ(icon.promoImage->texture.width(), 16);
+        }
+        host.release("/pics/2.png");
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(visible(icon));
+        EXPECT_EQ(icon.promoImage->texture.width(), 16) << "game 2's picture";
+        world.DestroyImmediate(icon.transform().parent()->gameObject());
+    }
 }
 
 TEST_F(PromoIcon2Test, ANewIconContinuesTheClassWideRotation) {

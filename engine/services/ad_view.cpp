@@ -15,12 +15,16 @@ void AdView::loadAd() {
     link_.afterLoad([self = weak_from_this(), serial](bool filled, const std::string& error) {
         auto me = self.lock();
         if (!me || me->destroyed_ || me->loadSerial_ != serial) return;
+        const bool wasVisible = me->isVisible();
         me->link_.deliverLoad(filled, error, me->loaded_, me->onAdLoaded, me->onAdFailedToLoad);
+        // A view asked to show before its ad was in appears now.
+        if (!wasVisible && me->isVisible()) me->link_.trace("ad-show", "shown");
     });
 }
 
+// Traced "shown" only when the view is on the screen; before its load it shows once loaded.
 void AdView::show() {
-    link_.trace("ad-show", destroyed_ ? "destroyed" : "shown");
+    link_.trace("ad-show", destroyed_ ? "destroyed" : loaded_ ? "shown" : "not-loaded");
     shown_ = true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/log/trace.h"
 #include "engine/services/ad_view.h"
 #include "engine/services/interstitial_ad.h"
 #include "engine/services/native_ad_loader.h"
@@ -14,6 +15,13 @@ DisplayAds::DisplayAds(World& world)
     : world_(world), queue_(world), self_(std::make_shared<DisplayAds* const>(this)) {}
 
 DisplayAds::~DisplayAds() = default;
+
+void DisplayAds::initialize(const std::string& appId) {
+    const char* result = appId.empty() ? "no-app-id" : appId_.empty() ? "initialized" : "already-initialized";
+    if (appId_.empty()) appId_ = appId;
+    world_.service<Trace>().write(
+        "ad-request", {{"service", "display"}, {"kind", "initialize"}, {"unit", appId}, {"result", result}});
+}
 
 AdLink DisplayAds::link(AdKind kind, std::string unit) { return AdLink(self_, kind, std::move(unit)); }
 

@@ -46,6 +46,13 @@ public:
     void configure(const DisplayAdsConfig& config) { config_ = config; }
     const DisplayAdsConfig& config() const { return config_; }
 
+    // The start-up call with the application's id (traced: `ad-request`, kind "initialize",
+    // the id as unit, "initialized", "already-initialized" or "no-app-id"). The stand-in
+    // loads ads without it; a later call keeps the first id.
+    void initialize(const std::string& appId);
+    bool isInitialized() const { return !appId_.empty(); }
+    const std::string& appId() const { return appId_; }
+
     std::shared_ptr<AdView> createBanner(std::string unit, AdSize size, AdPosition position);
     std::shared_ptr<AdView> createNativeExpress(std::string unit, AdSize size, AdPosition position);
     std::shared_ptr<InterstitialAd> createInterstitial(std::string unit);
@@ -84,6 +91,7 @@ private:
     std::optional<AdOverlay> overlay_;
     std::function<void()> overlayClick_;
     std::function<void(bool early)> overlayEnd_;
+    std::string appId_;
     std::uint64_t overlayShow_ = 0;   // counts shows, so a stale end finds a newer one
     bool overlayClosing_ = false;
     // What the ad objects hold on to; declared last so it goes first.

@@ -206,13 +206,14 @@ TEST_F(DisplayAdsTest, OneFullScreenAdAtATime) {
     inter->loadAd();
     rewarded->loadAd("video");
     frames(1);
-    inter->show();
-    rewarded->show();
-    EXPECT_TRUE(rewarded->isLoaded());   // refused, kept for later
+    EXPECT_TRUE(inter->show());
+    EXPECT_FALSE(rewarded->show());       // refused, and says so: the caller's fall-back runs
+    EXPECT_TRUE(rewarded->isLoaded());   // kept for later
     EXPECT_EQ(ads().overlay()->kind, "interstitial");
     EXPECT_EQ(traced("ad-show").back()["result"], "busy");
+    EXPECT_FALSE(inter->show());          // used up
     frames(120);
-    rewarded->show();
+    EXPECT_TRUE(rewarded->show());
     ASSERT_NE(ads().overlay(), nullptr);
     EXPECT_EQ(ads().overlay()->kind, "rewarded");
 }
@@ -231,6 +232,10 @@ TEST_F(DisplayAdsTest, DroppedInterstitialStillLeavesTheScreenOnTime) {
     frames(120);
     EXPECT_EQ(ads().overlay(), nullptr);
     EXPECT_EQ(closed, 0);
+    // The listeners went with the ad; the trace still tells the show's whole story.
+    std::vector<std::string> results;
+    for (auto& line : traced("ad-event")) results.push_back(line["result"]);
+    EXPECT_EQ(results, (std::vector<std::string>{"loaded", "opening", "closed"}));
 }
 
 TEST_F(DisplayAdsTest, RewardedVideoRewardsThenClosesEvenWhilePaused) {
@@ -466,6 +471,7 @@ TEST_F(DisplayAdsCloseTest, DroppedAdClosedEarlyLeavesTheScreenQuietly) {
     frames(1);
     EXPECT_EQ(ads().overlay(), nullptr);
     EXPECT_EQ(p.j, Journal{});
+    EXPECT_EQ(eventResults(), (std::vector<std::string>{"opening", "closed early"}));
 }
 
 TEST_F(DisplayAdsTest, BannerIsOnTheScreenOnceLoadedUnlessHidden) {
@@ -548,7 +554,7 @@ TEST_F(DisplayAdsTest, RequestsShowsAndEventsAreTraced) {
     EXPECT_EQ(requests[0]["frame"], 0);
     auto shows = traced("ad-show");
     ASSERT_EQ(shows.size(), 2u);
-    EXPECT_EQ(shows[0]["result"], "shown");
+    EXPECT_EQ(shows[0]["result"], "not-loaded");   // asked to show before its ad was in
     EXPECT_EQ(shows[1]["result"], "hidden");
     auto events = traced("ad-event");
     ASSERT_EQ(events.size(), 1u);
@@ -556,6 +562,51 @@ TEST_F(DisplayAdsTest, RequestsShowsAndEventsAreTraced) {
     EXPECT_EQ(events[0]["message"], "No fill");
     EXPECT_EQ(events[0]["kind"], "banner");
     EXPECT_EQ(events[0]["frame"], 30);
+}
+
+// The trace says shown when the view is on the screen: at show() once loaded, else at the
+// load that brings it up; a view hidden before its load never shows.
+TEST_F(DisplayAdsTest, BannerIsTracedShownWhenItComesOnTheScreen) {
+    using Frames = std::function<void(int)>;
+    struct Case {
+        const char* name;
+        std::function<void(AdView&, const Frames&)> steps;
+        std::vector<std::string> shows;
+    };
+    const Case cases[] = {
+        {"shown before its load", [](AdView& b, const Frames& frames) { b.show(); frames(2); }, {"not-loaded", "shown"}},
+        {"shown after its load (up since the load)", [](AdView& b, const Frames& frames) { frames(2); b.show(); },
+         {"shown", "shown"}},
+        {"loaded without a show (on the screen by default)", [](AdView&, const Frames& frames) { frames(2); }, {"shown"}},
+        {"hidden before its load", [](AdView& b, const Frames& frames) { b.hide(); frames(2); }, {"hidden"}},
+        {"a reload of a shown view", [](AdView& b, const Frames& frames) { frames(2); b.loadAd(); frames(2); }, {"shown"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        world.emplace();
+        configureOnly(AdKind::Banner, 0, true);
+        auto banner = ads().createBanner("b", AdSize::banner(), AdPosition::Top);
+        banner->loadAd();
+        c.steps(*banner, [this](int n) { frames(n); });
+        std::vector<std::string> shows;
+        for (auto& l : traced("ad-show")) shows.push_back(l["result"]);
+        EXPECT_EQ(shows, c.shows);
+    }
+}
+
+TEST_F(DisplayAdsTest, InitializeKeepsTheFirstApplicationId) {
+    EXPECT_FALSE(ads().isInitialized());
+    ads().initialize("");
+    ads().initialize("app-1");
+    ads().initialize("app-2");
+    EXPECT_EQ(ads().appId(), "app-1");
+    std::vector<std::string> results;
+    for (auto& l : traced("ad-request")) {
+        EXPECT_EQ(l["kind"], "initialize");
+        results.push_back(l["result"]);
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"no-app-id", "initialized", "already-initialized"}));
 }
 
 TEST_F(DisplayAdsTest, AdObjectsOutlivingTheWorldStayQuiet) {

@@ -18,35 +18,41 @@ void InterstitialAd::loadAd() {
     });
 }
 
-void InterstitialAd::show() {
+bool InterstitialAd::show() {
     if (!isLoaded()) {
         link_.trace("ad-show", destroyed_ ? "destroyed" : "not-loaded");
-        return;
+        return false;
     }
     auto self = weak_from_this();
     auto live = [self]() -> std::shared_ptr<InterstitialAd> {
         auto me = self.lock();
         return me && !me->destroyed_ ? me : nullptr;
     };
+    // The trace follows the show to its end even when the caller drops the ad meanwhile (the
+    // ad manager replaces a slot right after showing it); only the listeners go with the ad.
+    const AdLink link = link_;
     const bool opened = link_.openOverlay(
-        [live] {
-            if (auto me = live()) me->link_.deliver(me->onAdOpening, "opening");
+        [live, link] {
+            link.trace("ad-event", "opening");
+            if (auto me = live()) me->onAdOpening.Invoke();
         },
-        [self, live](bool early) {
+        [self, live, link](bool early) {
             if (auto me = self.lock()) me->showing_ = false;
-            if (auto me = live())
-                me->link_.deliver(me->onAdClosed, "closed", early ? nlohmann::json{{"early", true}} : nlohmann::json::object());
+            link.trace("ad-event", "closed", early ? nlohmann::json{{"early", true}} : nlohmann::json::object());
+            if (auto me = live()) me->onAdClosed.Invoke();
         },
-        [live] {
+        [live, link] {
+            link.trace("ad-event", "click");
             if (auto me = live()) me->tapped();
         });
     if (!opened) {
         link_.trace("ad-show", "busy");
-        return;
+        return false;
     }
     link_.trace("ad-show", "shown");
     loaded_ = false;
     showing_ = true;
+    return true;
 }
 
 void InterstitialAd::destroy() {
@@ -56,7 +62,6 @@ void InterstitialAd::destroy() {
 }
 
 void InterstitialAd::tapped() {
-    link_.trace("ad-event", "click");
     link_.after(0, [self = weak_from_this()] {
         auto me = self.lock();
         if (me && !me->destroyed_) me->link_.deliver(me->onAdLeavingApplication, "left-application");

@@ -13,9 +13,11 @@
 namespace engine {
 
 // Usage contract:
-// - show() shows only a loaded ad, and only while no other full-screen ad is up; it
-//   reports opening in the next frame and closed after showSeconds. A shown ad is used
-//   up: isLoaded() is false again until the next load completes.
+// - show() shows only a loaded ad, and only while no other full-screen ad is up, and says
+//   whether it did; it reports opening in the next frame and closed after showSeconds. A
+//   shown ad is used up: isLoaded() is false again until the next load completes.
+// - Dropping the ad during its show silences its listeners; the trace still records the
+//   show's opening, taps and close.
 // - A tap on the overlay (DisplayAds::clickOverlay) reports leaving the application;
 //   closing it (DisplayAds::closeOverlay) reports closed in the next frame.
 // - loadAd() while loading starts over; while showing it is refused.
@@ -29,7 +31,7 @@ public:
 
     void loadAd();
     bool isLoaded() const { return loaded_ && !destroyed_; }
-    void show();
+    bool show();
     void destroy();
 
     const std::string& unit() const { return link_.unit(); }

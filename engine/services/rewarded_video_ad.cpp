@@ -21,11 +21,11 @@ void RewardedVideoAd::loadAd(std::string unit) {
     });
 }
 
-void RewardedVideoAd::show() {
+bool RewardedVideoAd::show() {
     const DisplayAdsConfig* config = link_.config();
     if (!loaded_ || !config) {
         link_.trace("ad-show", "not-loaded");
-        return;
+        return false;
     }
     const AdReward reward = config->reward;
     auto self = weak_from_this();
@@ -54,11 +54,12 @@ void RewardedVideoAd::show() {
         });
     if (!opened) {
         link_.trace("ad-show", "busy");
-        return;
+        return false;
     }
     link_.trace("ad-show", "shown");
     loaded_ = false;
     showing_ = true;
+    return true;
 }
 
 void RewardedVideoAd::tapped() {

@@ -17,7 +17,8 @@ namespace engine {
 // Usage contract:
 // - One video at a time: loadAd() while a load is under way or a video is loaded is
 //   ignored (traced "busy" or "already-loaded"); while a video shows, the next may load.
-// - show() shows a loaded video while no other full-screen ad is up: opening and started
+// - show() shows a loaded video while no other full-screen ad is up, and says whether it
+//   did: opening and started
 //   in the next frame, then after showSeconds rewarded (the configured reward) and closed.
 //   A shown video is used up.
 // - A tap on the overlay (DisplayAds::clickOverlay) reports leaving the application.
@@ -36,7 +37,7 @@ public:
 
     void loadAd(std::string unit);
     bool isLoaded() const { return loaded_; }
-    void show();
+    bool show();
 
     // The unit of the latest load.
     const std::string& unit() const { return link_.unit(); }

@@ -60,7 +60,8 @@ check(len(years) == 1, f"one birth year, 28 years back: {years}")
 # network in turn: the first interstitial slot, the house slot, the rewarded video.
 asked = [e["sequence"] for e in traced("ad-sequence")]
 check(asked == [1, 1, 2], f"sequences asked for: {asked}")
-shown = [(e["kind"], e["unit"]) for e in traced("ad-show") if e["result"] == "shown" and e["kind"] != "banner"]
+shown = [(e["kind"], e["unit"]) for e in traced("ad-show")
+         if e["result"] == "shown" and e["service"] == "display" and e["kind"] != "banner"]
 check(shown == [("interstitial", "shipyard/interstitial"), ("interstitial", "shipyard/house"), ("rewarded", "shipyard/rewarded")],
       f"full-screen ads shown: {shown}")
 check("rewarded video" in log, "the reward button writes its line")
