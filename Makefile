@@ -3,17 +3,22 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup build run test test-sanitize bench fuzz assets clean
+.PHONY: setup configure build run test test-sanitize bench fuzz assets clean
 
 setup:
 	@bash scripts/setup.sh
 
 # Configuring every time is cheap and keeps CMAKE_FLAGS (CI's -Werror) in force.
-build: setup
+configure: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) > /dev/null
+
+# Everything: the game, its tests and its benchmarks.
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The game alone, so a first `make run` does not wait for the test and benchmark programs.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target shipyard
 	@mkdir -p $(BUILD)/run
 	$(BUILD)/app/shipyard --headless --content content --prefs $(BUILD)/run/prefs.db \
 		--script content/demo.script --log $(BUILD)/run/log.txt --trace $(BUILD)/run/trace.jsonl \

@@ -1,6 +1,7 @@
 // app/runner_hooks.cpp
 #include "app/runner_hooks.h"
 
+#include "app/ad_view_press.h"
 #include "app/window_loop.h"
 
 #include "engine/device/device.h"
@@ -21,8 +22,8 @@ RunnerHooks engineHooks(engine::World& world) {
     // Scripted fingers are touches: the same router as the device's, so a tap or a drag
     // reaches the UI, the pointer buttons and the look axes as a finger would.
     auto fingerDown = [&world](glm::vec2 point, bool meetsAd) {
-        // A finger on the screen meets a full-screen ad first, as on a phone.
-        if (meetsAd && pressFullScreenAd(world, point) != AdPress::None) return -1;
+        // A finger on the screen meets a full-screen ad first, as on a phone, then a banner.
+        if (meetsAd && (pressFullScreenAd(world, point) != AdPress::None || pressAdView(world, point))) return -1;
         auto& contacts = world.service<engine::ContactRouter>();
         const int slot = contacts.freeFingerSlot();
         if (slot >= 0) contacts.press(slot, point);

@@ -7,11 +7,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "ads/mediation/ad_mob.h"
+#include "app/runner_hooks.h"
 #include "app/window_loop.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/render/ad_overlay_layout.h"
 #include "engine/scene/scene_test_fixture.h"
+#include "engine/services/ad_view.h"
 #include "engine/services/display_ads.h"
 #include "engine/services/interstitial_ad.h"
 #include "engine/services/video_ads.h"
@@ -329,6 +332,49 @@ TEST_F(WindowAdRouting, PressWithNoAdUpIsTheGames) {
     EXPECT_EQ(pressFullScreenAd(world, {640, 360}), AdPress::None);
     send({mouseButton(true, middle.x, middle.y), mouseButton(false, middle.x, middle.y)});
     EXPECT_EQ(middleClicks, 1);
+}
+
+// A banner at the top with a game button under it. A finger on the banner is the banner's:
+// the adapter hears it opened and left the application, then closed on the player's
+// return; the game button under it gets nothing, and a press beside the banner is the game's.
+class BannerTaps : public WindowAdRouting {
+protected:
+    BannerTaps() {
+        engine::DisplayAdsConfig c;
+        c.banner.loadSeconds = 0;
+        c.showSeconds = 2;
+        ads().configure(c);
+        const engine::ScreenRect r = engine::adViewRect(engine::AdSize::banner(), engine::AdPosition::Top, {1280, 720});
+        onBanner = (r.min + r.max) * 0.5f;
+        button(canvas("Game"), "UnderTheBanner", underClicks, onBanner - glm::vec2(640, 360), {600, 120});
+        adapter.RequestBanner("banner", engine::AdSize::banner(), engine::AdPosition::Top);
+        frame();
+        frame();
+        EXPECT_TRUE(adapter.bannerView->isVisible());
+        log.clear();
+    }
+    std::vector<std::string> adLines() {
+        std::vector<std::string> out;
+        for (auto& t : log.texts())
+            if (t.find("event received") != std::string::npos) out.push_back(t);
+        return out;
+    }
+    engine::LogCapture log;
+    ads::AdMob adapter{world};
+    glm::vec2 onBanner{0};   // screen points, y up
+    int underClicks = 0;
+};
+
+TEST_F(BannerTaps, ScriptedTapOnTheBannerIsTheBanners) {
+    RunnerHooks hooks = engineHooks(world);
+    hooks.tap(onBanner.x, onBanner.y);
+    frame();
+    EXPECT_EQ(adLines(), (std::vector<std::string>{"HandleAdOpened event received", "HandleAdLeftApplication event received"}));
+    for (int i = 0; i < 130; ++i) frame();
+    EXPECT_EQ(adLines().back(), "HandleAdClosed event received");
+    EXPECT_EQ(underClicks, 0);
+    hooks.tap(onBanner.x + 250, onBanner.y);   // beside the banner, still on the button
+    EXPECT_EQ(underClicks, 1);
 }
 
 TEST_F(WindowAdRouting, ClosingTheWindowEndsTheRun) {

@@ -84,6 +84,12 @@ void DisplayAds::endOverlay(std::uint64_t show, bool early) {
     if (end) end(early);
 }
 
+bool DisplayAds::tapView(const AdView& view) {
+    for (auto& weak : views_)
+        if (auto v = weak.lock(); v.get() == &view) return v->click();
+    return false;
+}
+
 bool DisplayAds::clickOverlay() {
     if (!overlay_ || overlayClosing_ || !overlayClick_) return false;
     auto click = overlayClick_;

@@ -65,6 +65,9 @@ public:
     const AdOverlay* overlay() const { return overlay_ ? &*overlay_ : nullptr; }
     std::vector<std::shared_ptr<const AdView>> visibleViews() const;
     bool clickOverlay();
+    // A tap on one of the visible views (the front end found it under the finger); false
+    // when the view is not one of this service's or is already away.
+    bool tapView(const AdView& view);
     // The player closes the full-screen ad before its time: it ends in the next frame with
     // the events of an end on time, its closing line marked "early", and a rewarded video
     // grants nothing. False when no ad is up or it is already closing; a closing ad takes

@@ -1,0 +1,46 @@
+// app/command_line.h
+// The `shipyard` command line (docs/command-line.md): the options with their defaults, the
+// help that shows them, --version, and the `edit` and `check` subcommands. Every mistake is
+// one line and exit status 2, as users of command-line tools expect.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace shipyard {
+
+struct CommandLine {
+    std::string content = "content";
+    std::string prefsPath;   // empty: defaultPrefsPath()
+    std::string sceneName;   // empty: build index 0
+    std::string scriptFile, logFile, traceFile, dumpFile;
+    std::string platform, bundleId, servicesFile, promoHost;
+    std::string size = "1280x720";
+    double fps = 60;
+    double maxSeconds = 0;   // 0: no limit beyond the script (60 s headless without one)
+    std::vector<std::string> snapshotEvery;   // SECONDS DIR, or empty
+    bool headless = false, devBuild = false, verbose = false;
+    long long seed = 1;
+
+    enum class Command { Run, Edit, Check };
+    Command command = Command::Run;
+    // A subcommand's own arguments, unparsed, with the top-level --content first when given.
+    std::vector<std::string> subcommandArgs;
+};
+
+// What `shipyard --version` prints.
+std::string versionLine();
+
+// The preferences database used without --prefs: $XDG_DATA_HOME/shipyard/prefs.db, else
+// ~/.local/share/shipyard/prefs.db, else one in the temporary folder.
+std::string defaultPrefsPath();
+
+// Parses argv into `line`. nullopt: go on and run. Otherwise the run ends with the status
+// returned: 0 after --help or --version (printed on `out`), 2 after one line on `err`
+// naming the bad argument.
+std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::ostream& out,
+                                    std::ostream& err);
+
+}  // namespace shipyard
