@@ -76,9 +76,13 @@ int main(int argc, char** argv) {
         if (args.verbose) {
             const engine::World* w = engine::World::current();
             std::printf("[%.2fs] %s%s\n", w ? w->unscaledTime() : 0.0,
-                        l.level == engine::LogLevel::Error ? "error: " : "", l.text.c_str());
+                        l.level == engine::LogLevel::Error     ? "error: "
+                        : l.level == engine::LogLevel::Warning ? "warning: "
+                                                               : "",
+                        l.text.c_str());
         }
-        else if (l.level == engine::LogLevel::Error) std::fprintf(stderr, "%s\n", l.text.c_str());
+        // Errors and warnings (a sound device missing) reach the terminal; plain lines only the log.
+        else if (l.level != engine::LogLevel::Info) std::fprintf(stderr, "%s\n", l.text.c_str());
     });
 
     int status = 0;

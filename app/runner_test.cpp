@@ -377,6 +377,37 @@ TEST_F(BannerTaps, ScriptedTapOnTheBannerIsTheBanners) {
     EXPECT_EQ(underClicks, 1);
 }
 
+// In a window the drawn banner is met before the game under it, by the mouse and by touch.
+TEST_F(BannerTaps, WindowPressOnTheDrawnBannerIsTheBanners) {
+    struct Case {
+        const char* what;
+        std::function<std::vector<SDL_Event>(glm::vec2 at)> press;
+    };
+    const Case cases[] = {
+        {"left button", [](glm::vec2 at) { return std::vector{mouseButton(true, at.x, at.y), mouseButton(false, at.x, at.y)}; }},
+        {"touch with its mouse copy",
+         [](glm::vec2 at) {
+             return std::vector{finger(SDL_FINGERDOWN, at.x, at.y), mouseButton(true, at.x, at.y, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+                                finger(SDL_FINGERUP, at.x, at.y), mouseButton(false, at.x, at.y, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)};
+         }},
+    };
+    const glm::vec2 inView{onBanner.x, 720 - onBanner.y};   // window pixels, y down
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        log.clear();
+        for (const SDL_Event& e : k.press(inView)) routing.handle(e);
+        frame();
+        frame();
+        EXPECT_EQ(adLines(), (std::vector<std::string>{"HandleAdOpened event received", "HandleAdLeftApplication event received"}));
+        EXPECT_EQ(underClicks, 0);
+        for (int i = 0; i < 130; ++i) frame();   // the player comes back
+        EXPECT_EQ(adLines().back(), "HandleAdClosed event received");
+    }
+    const glm::vec2 beside = inView + glm::vec2(250, 0);
+    send({mouseButton(true, beside.x, beside.y), mouseButton(false, beside.x, beside.y)});
+    EXPECT_EQ(underClicks, 1);
+}
+
 TEST_F(WindowAdRouting, ClosingTheWindowEndsTheRun) {
     EXPECT_FALSE(routing.closeRequested());
     SDL_Event e{};

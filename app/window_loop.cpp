@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
+#include "app/ad_view_press.h"
 #include "engine/audio/audio_system.h"
 #include "engine/render/ad_overlay_layout.h"
 #include "engine/services/display_ads.h"
@@ -58,15 +59,21 @@ bool WindowEvents::toAd(const SDL_Event& e) {
         return (display && display->overlay()) || (video && video->overlay());
     };
     switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONDOWN: {
             // A touch's copy as a mouse press: the touch itself is routed (the backend skips it too).
-            if (e.button.which == SDL_TOUCH_MOUSEID || !adUp()) return false;
-            if (e.button.button == SDL_BUTTON_LEFT) pressFullScreenAd(world_, toScreen({e.button.x, e.button.y}));
+            if (e.button.which == SDL_TOUCH_MOUSEID) return false;
+            const bool left = e.button.button == SDL_BUTTON_LEFT;
+            const glm::vec2 point = toScreen({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            // A banner drawn over the game takes a left press on it, as a finger on a phone.
+            if (!adUp()) return left && pressAdView(world_, point);
+            if (left) pressFullScreenAd(world_, point);
             return true;
+        }
         case SDL_FINGERDOWN: {
-            if (!adUp()) return false;
             const glm::vec2 view = view_.value_or(world_.service<engine::Screen>().size());
-            pressFullScreenAd(world_, toScreen({e.tfinger.x * view.x, e.tfinger.y * view.y}));
+            const glm::vec2 point = toScreen({e.tfinger.x * view.x, e.tfinger.y * view.y});
+            if (!adUp()) return pressAdView(world_, point);
+            pressFullScreenAd(world_, point);
             return true;
         }
         case SDL_MOUSEMOTION:
@@ -92,8 +99,20 @@ std::unique_ptr<WindowLoop> WindowLoop::open(engine::World& world, int width, in
         why = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
         return nullptr;
     }
+    // Only the drivers of the displays named are tried: otherwise SDL falls back to an
+    // invisible off-screen window when the display named does not answer. An SDL_VIDEODRIVER
+    // set by the user still decides.
+    std::string drivers, named;
+    for (auto [variable, driver] : {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
+        const char* v = std::getenv(variable);
+        if (!v || !*v) continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+        named += (named.empty() ? "" : " or ") + std::string(variable) + "=\"" + v + "\"";
+    }
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (!chosen || !*chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why = std::string("SDL cannot open the display: ") + SDL_GetError();
+        why = "the display " + named + " does not answer (" + SDL_GetError() + ")";
         return nullptr;
     }
     std::unique_ptr<WindowLoop> loop(new WindowLoop(world, width, height, maxFps));

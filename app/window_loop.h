@@ -33,8 +33,8 @@ enum class AdPress { None, Closed, Clicked, Covered };
 AdPress pressFullScreenAd(engine::World& world, glm::vec2 point);
 
 // The window's events sent where they belong: a close request ends the run; while a
-// full-screen ad is up, presses and drags meet the ad, never the game; everything else goes
-// to the input backend. Releases always reach it: it lets go only of what it holds, so the
+// full-screen ad is up, presses and drags meet the ad, never the game; otherwise a press on
+// a banner drawn over the game is the banner's; everything else goes to the input backend. Releases always reach it: it lets go only of what it holds, so the
 // release of a press the ad took does nothing there.
 class WindowEvents {
 public:

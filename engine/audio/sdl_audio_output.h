@@ -1,7 +1,8 @@
 // engine/audio/sdl_audio_output.h
 // Sound through SDL audio: the default output device, fed by a VoiceMixer from SDL's audio
-// thread. Without a device (none on the machine, no audio driver) it logs one line and stays
-// silent; the game runs on as it would headless.
+// thread. Without a device (none on the machine, no audio driver) it logs one warning line and
+// stays silent; the game runs on as it would headless. What the sound system's libraries
+// print while the device opens is folded into that one line instead of reaching the terminal.
 #pragma once
 
 #include <memory>

@@ -90,7 +90,8 @@ int ScenePainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping
     const glm::vec4 bg = vp ? kSky : glm::vec4(0, 0, 0, 1);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, byte(bg.x), byte(bg.y), byte(bg.z), 255);
-    SDL_RenderClear(renderer);
+    // The picture's area only: a clear would paint the bars of a letterboxed window too.
+    SDL_RenderFillRect(renderer, nullptr);
     if (!vp) return 0;
 
     mapping_ = mapping;

@@ -2,6 +2,7 @@
 // main camera follows activation, meshes behind the camera or through its near plane are
 // clipped, mirrored objects still show their outside, meshes land where the HUD-marker
 // projection puts them, and mesh textures load from the content folder.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <glm/gtc/random.hpp>
@@ -50,6 +51,35 @@ TEST(SceneRender, NearerBoxCoversFartherOneWhateverTheOrderMade) {
         EXPECT_TRUE(mostlyBlue(s.at(Scene::kW / 2 + 7, Scene::kH / 2))) << s.at(Scene::kW / 2 + 7, Scene::kH / 2);
         EXPECT_EQ(s.at(1, 1), sky());
     }
+}
+
+// A window of another shape than the screen shows the picture letterboxed: the sky fills
+// the picture's area only and the bars beside it stay black, as the window clears them.
+TEST(SceneRender, LetterboxBarsStayBlack) {
+    Scene s;
+    s.camera("Camera", {0, 0, -5});
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 2 * Scene::kW, Scene::kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    SDL_RenderSetLogicalSize(renderer, Scene::kW, Scene::kH);   // as the window does
+    {
+        FrameRenderer frame(s.world);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        frame.draw(renderer, Scene::kW, Scene::kH);
+    }
+    auto pixel = [surface](int x, int y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        const std::uint32_t argb = reinterpret_cast<const std::uint32_t*>(row)[x];
+        return Rgb{static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff), static_cast<int>(argb & 0xff)};
+    };
+    const int bar = Scene::kW / 2;   // the picture sits in the middle half
+    EXPECT_EQ(pixel(2, Scene::kH / 2), (Rgb{0, 0, 0})) << "the left bar";
+    EXPECT_EQ(pixel(2 * Scene::kW - 3, Scene::kH / 2), (Rgb{0, 0, 0})) << "the right bar";
+    EXPECT_EQ(pixel(bar + 2, 2), sky()) << "inside the picture";
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 TEST(SceneRender, TranslucentMeshShowsWhatIsBehindIt) {

@@ -108,7 +108,21 @@ def window():
     agreed = db.execute("SELECT value FROM prefs WHERE key = 'PolicyAgreed'").fetchall()
     check(agreed == [(1,)], f"the agreement is stored when the window closes: {agreed}")
     closed_by_the_player(xvfb, env)
+    no_sound_card(xvfb, env)
     return tmp
+
+
+def no_sound_card(xvfb, env):
+    """Without SDL_AUDIODRIVER the sound system's drivers look for a card; where there is none
+    (as here) their warnings come as one line, and the game plays silent."""
+    env = {k: v for k, v in env.items() if k != "SDL_AUDIODRIVER"}
+    tmp = tempfile.mkdtemp(prefix="shipyard-window-sound-")
+    p = run([xvfb, "-a", "-s", "-screen 0 1280x720x24", shipyard, "--content", content,
+             "--prefs", os.path.join(tmp, "prefs.db"), "--script", script(tmp, "wait 0.5\nquit\n")], env=env, timeout=120)
+    check(p.returncode == 0, f"the windowed run without a sound driver chosen exits 0 (got {p.returncode}: {p.stderr})")
+    lines = p.stderr.strip().splitlines()
+    check(len(lines) <= 1 and not any(l.startswith("ALSA lib") for l in lines),
+          f"the sound device's warnings come as one line at most: {lines}")
 
 
 def descendants(pid):
@@ -204,6 +218,20 @@ def headless():
     check(p.returncode == 0, f"without a display the run exits 0 (got {p.returncode}: {p.stderr})")
     check(p.stderr.strip().splitlines() == ["shipyard: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless"],
           f"one line says the run is headless: {p.stderr!r}")
+
+    # A DISPLAY that names no server: one clear line and a headless run, not an invisible
+    # window in real time (20 simulated seconds take far less than 20 real ones headless).
+    free = next(n for n in range(90, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
+    env["DISPLAY"] = f":{free}"
+    started = time.monotonic()
+    p = run([shipyard, "--content", content, "--prefs", os.path.join(tmp, "prefs.db"), "--max-seconds", "20",
+             "--dump", os.path.join(tmp, "nodisplay.json")], env=env)
+    took = time.monotonic() - started
+    check(p.returncode == 0, f"with a DISPLAY that names no server the run exits 0 (got {p.returncode}: {p.stderr})")
+    lines = p.stderr.strip().splitlines()
+    check(len(lines) == 1 and lines[0].startswith(f'shipyard: the display DISPLAY=":{free}" does not answer')
+          and lines[0].endswith("; running headless"), f"one line says which display did not answer: {p.stderr!r}")
+    check(took < 15, f"the run was headless, not a window in real time: {took:.1f} s for 20 simulated seconds")
     return tmp
 
 
