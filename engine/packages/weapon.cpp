@@ -38,7 +38,8 @@ void Weapon::Update() {
 }
 
 void Weapon::Fire() {
-    if (!isActiveAndEnabled() || !canFire) return;
+    // Paused, the trigger is as still as the rest of the game: no shot, no bullet spent.
+    if (!isActiveAndEnabled() || !canFire || world().timeScale() == 0) return;
     const double now = world().time();
     if (now - lastShotTime_ < fireInterval) return;
     lastShotTime_ = now;

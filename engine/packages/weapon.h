@@ -34,8 +34,8 @@ public:
     // Called for every shot, before its ray is cast.
     static std::function<void(Weapon&)> onShot;
 
-    // One shot, unless the weapon is put away (inactive or disabled), canFire is off or
-    // the last shot was less than fireInterval ago.
+    // One shot, unless the weapon is put away (inactive or disabled), canFire is off, the
+    // game is paused (time scale 0) or the last shot was less than fireInterval ago.
     void Fire();
     // Clamps `level` into the list and sets the camera's field of view from it. With an
     // empty list the level stays 0 and the camera is left alone.

@@ -149,6 +149,26 @@ TEST_F(Shooting, APutAwayWeaponDoesNotFire) {
     EXPECT_EQ(lion.health, 100);
 }
 
+TEST_F(Shooting, APausedGameFiresNothing) {
+    Health& lion = target("Lion", {0, 1.6f, 10});
+    int hooked = 0;
+    Weapon::onShot = [&](Weapon&) { ++hooked; };
+    gun->fireButton = InputButton::Key("F");
+    world.setTimeScale(0);
+    input.keyPress("F");
+    frames(3);
+    gun->Fire();
+    EXPECT_EQ(gun->shots(), 0);
+    EXPECT_EQ(hooked, 0) << "no bullet is counted for a shot that did not fly";
+    world.setTimeScale(1);
+    frames(3);
+    EXPECT_EQ(gun->shots(), 0) << "a press made while paused does not fire on resume";
+    input.keyPress("F");
+    frames(3);
+    EXPECT_EQ(gun->shots(), 1);
+    EXPECT_EQ(lion.health, 75);
+}
+
 TEST_F(Shooting, WithoutACameraItShootsAlongItsOwnForward) {
     gun->camera = nullptr;
     gun->transform().setEulerAngles({0, 90, 0});   // along +x from (0.3, 1.4, 0.5)

@@ -84,6 +84,8 @@ TEST_F(OnPlayerHitTest, TheLastCreatedIsTheInstance) {
 
 struct HookCase {
     const char* name;
+    const char* tag;           // of the body the Health belongs to
+    bool onChild;              // the Health sits on a part (a child) of that body
     std::vector<float> hits;   // on a Health of 100
     int flashes;
 };
@@ -100,27 +102,32 @@ protected:
     }
 };
 
-TEST_P(DamageHook, EveryHitOnALivingDamageableFlashesAndTheEarlierHookStillRuns) {
+TEST_P(DamageHook, HitsOnThePlayerFlashAndTheEarlierHookAlwaysRuns) {
     hud();
-    auto* player = object("Player").AddComponent<engine::Health>();
+    engine::SceneObject& body = object("Body");
+    body.setTag(GetParam().tag);
+    engine::SceneObject& carrier = GetParam().onChild ? object("Torso", &body.transform()) : body;
+    auto* health = carrier.AddComponent<engine::Health>();
     std::vector<float> landed;
     for (float amount : GetParam().hits) {
-        const bool living = !player->isDead() && amount > 0;
-        player->TakeDamage(amount);
+        const bool living = !health->isDead() && amount > 0;
+        health->TakeDamage(amount);
         if (living) landed.push_back(amount);
     }
     EXPECT_EQ(count("S"), GetParam().flashes);
-    EXPECT_EQ(seenByEarlierHook, landed);
+    EXPECT_EQ(seenByEarlierHook, landed) << "the hook in place before sees every hit, the player's or not";
     frames();
     EXPECT_FLOAT_EQ(alpha(), GetParam().flashes > 0 ? 1.0f : 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnPlayerHit, DamageHook,
     ::testing::Values(
-        HookCase{"TwoWounds", {10, 10}, 2},
-        HookCase{"TheKillingHitToo", {100}, 1},
-        HookCase{"NotOnceDead", {100, 10}, 1},
-        HookCase{"NoDamageNoFlash", {0}, 0}),
+        HookCase{"TwoWounds", "Player", false, {10, 10}, 2},
+        HookCase{"TheKillingHitToo", "Player", false, {100}, 1},
+        HookCase{"NotOnceDead", "Player", false, {100, 10}, 1},
+        HookCase{"NoDamageNoFlash", "Player", false, {0}, 0},
+        HookCase{"APartOfThePlayer", "Player", true, {10}, 1},
+        HookCase{"TheirShotsHittingALion", "Untagged", false, {25, 25}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OnPlayerHitTest, DamageWithoutAHitOverlayInTheSceneIsHarmless) {

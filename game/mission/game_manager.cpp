@@ -32,6 +32,7 @@ void GameManager::reflect(engine::Reflect<GameManager>& r) {
      .field("txtMission", &GameManager::txtMission)
      .field("objective_text", &GameManager::objective_text)
      .field("total_objective_text", &GameManager::total_objective_text)
+     .field("txtReason", &GameManager::txtReason)
      .field("isCompleted", &GameManager::isCompleted)
      .field("isOver", &GameManager::isOver)
      .op("btn_pause", &GameManager::btn_pause)
@@ -43,6 +44,8 @@ void GameManager::reflect(engine::Reflect<GameManager>& r) {
      .op("LevelComplete", &GameManager::LevelComplete)
      .op<float>("GameOver", &GameManager::GameOver)
      .op("GameOver", &GameManager::GameOver)
+     .op<std::string>("GameOver", &GameManager::GameOver)
+     .op("SetGameOverReason", &GameManager::SetGameOverReason)
      .op("SetStatement", &GameManager::SetStatement)
      .op("ShowMissionStatement", &GameManager::ShowMissionStatement)
      .op("HideMissioStatement", &GameManager::HideMissioStatement)
@@ -161,6 +164,16 @@ void GameManager::GameOver() {
     if (isCompleted) return;
     ShowAd(1);
     StartRoutine(ShowGameOver());
+}
+
+void GameManager::GameOver(std::string reason) {
+    SetGameOverReason(std::move(reason));
+    GameOver();
+}
+
+void GameManager::SetGameOverReason(std::string reason) {
+    if (isOver || isCompleted) return;
+    if (txtReason) txtReason->text = std::move(reason);
 }
 
 void GameManager::LevelComplete() {

@@ -35,6 +35,7 @@ public:
     engine::Ref<engine::Text> txtMission;
     engine::Ref<engine::Text> objective_text;        // reports so far
     engine::Ref<engine::Text> total_objective_text;  // reports needed
+    engine::Ref<engine::Text> txtReason;             // the game-over screen's line that says why; may be unset
     bool isCompleted = false;
     bool isOver = false;
 
@@ -55,6 +56,11 @@ public:
     void LevelComplete();
     void GameOver(float time);
     void GameOver();
+    // Ends the level as lost and says why on the game-over screen (when this call ends it).
+    void GameOver(std::string reason);
+    // Puts `reason` on the game-over screen for a loss to come (a level sets the likely one
+    // as it starts); once the level has ended the shown reason no longer changes.
+    void SetGameOverReason(std::string reason);
     void Percentage(int no, int total);
     void SetStatement(std::string statement);
     void ShowMissionStatement();

@@ -281,6 +281,62 @@ TEST_F(GameManagerTest, RepeatedGameOverIsIgnored) {
     EXPECT_EQ(count("Game Over Fun"), 1);
 }
 
+struct ReasonCase {
+    const char* name;
+    std::function<void(GameManager&)> play;
+    const char* shown;   // the game-over screen's reason line afterwards
+    bool over;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
+class GameOverReason : public GameManagerTest, public ::testing::WithParamInterface<ReasonCase> {};
+
+// The reason line never changes under the player once an end is on screen.
+TEST_P(GameOverReason, TheFirstEndDecidesWhatTheScreenSays) {
+    engine::Text* reason = panel(*gameOver, "Reason", true).AddComponent<engine::Text>();
+    gm->txtReason = reason;
+    frames();
+    GetParam().play(*gm);
+    EXPECT_EQ(reason->text, GetParam().shown);
+    EXPECT_EQ(gm->isOver, GetParam().over);
+    EXPECT_EQ(gameOver->activeSelf(), GetParam().over && !gm->isCompleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, GameOverReason,
+    ::testing::Values(
+        ReasonCase{"GivenWithTheEnd", [](GameManager& g) { g.GameOver("Out of bullets."); }, "Out of bullets.", true},
+        ReasonCase{"SetAheadForALaterEnd",
+                   [](GameManager& g) {
+                       g.SetGameOverReason("The lions got you.");
+                       g.GameOver();
+                   },
+                   "The lions got you.", true},
+        ReasonCase{"ALaterLossKeepsTheFirst",
+                   [](GameManager& g) {
+                       g.GameOver("The lions got you.");
+                       g.GameOver("Out of bullets.");
+                       g.SetGameOverReason("Something else.");
+                   },
+                   "The lions got you.", true},
+        ReasonCase{"NotAfterTheLevelWasWon",
+                   [](GameManager& g) {
+                       g.LevelComplete();
+                       g.GameOver("Out of bullets.");
+                   },
+                   "", true},
+        ReasonCase{"OnlyAheadNoEnd", [](GameManager& g) { g.SetGameOverReason("The lions got you."); },
+                   "The lions got you.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameManagerTest, AReasonWithoutAReasonLineStillEndsTheLevel) {
+    frames();
+    gm->GameOver("Out of bullets.");
+    EXPECT_EQ(screens(), (Screens{false, false, true, false}));
+    EXPECT_TRUE(log.errors().empty()) << ::testing::PrintToString(log.errors());
+}
+
 struct NextCase {
     int level;
     int levelAfter;

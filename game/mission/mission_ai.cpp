@@ -42,7 +42,7 @@ void MissionAI::Start() {
     gm.Percentage(0, 10);
     if (objective.empty()) return;   // every report is dropped; the counter keeps 0 and 10
 
-    const Objective& first = objective.front();
+    Objective& first = objective.front();
     if (!first.Statement.empty()) {
         gm.SetStatement(first.Statement);
         gm.ShowMissionStatement();
@@ -57,6 +57,7 @@ void MissionAI::Start() {
     }
     gm.Percentage(0, first.count);
     allow = true;   // reports count from here on, before the first tap
+    first.onTaskStart.Invoke();
 }
 
 void MissionAI::OnClickStart() {
@@ -117,12 +118,13 @@ engine::Routine MissionAI::TaskCompleted() {
     if (index >= static_cast<int>(objective.size()) - 1) co_return;   // the last task stays current
 
     ++index;
-    const Objective& next = objective[static_cast<std::size_t>(index)];
+    Objective& next = objective[static_cast<std::size_t>(index)];
     GameManager& gm = *GameManager::instance;
     gm.Percentage(0, next.count);
     count = 0;
     gm.SetStatement(next.Statement);
     gm.ShowMissionStatement();   // also for an empty statement
+    next.onTaskStart.Invoke();
 }
 
 Objective* MissionAI::currentTask() {

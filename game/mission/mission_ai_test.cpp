@@ -75,6 +75,65 @@ TEST_F(MissionAITest, PauseBetweenTasksHoldsWhileTheGameIsPaused) {
     EXPECT_EQ(statement->text, "Two");
 }
 
+// A level switches a task's places and buttons on in onTaskStart: it must run when the task
+// can count them (after the pause, with its statement up), never during the pause.
+TEST_F(MissionAITest, EachTaskStartsWithItsStatementAfterThePause) {
+    struct Start {
+        int index;
+        bool allow;
+        std::string statement;
+    };
+    std::vector<Start> starts;
+    std::vector<Objective> tasks{task("One", 1), task("Two", 2), task("Three", 1)};
+    MissionAI* engine = nullptr;
+    for (Objective& t : tasks)
+        t.onTaskStart.AddListener([&] { starts.push_back({engine->index, engine->allow, statement->text}); });
+    MissionAI& ai = levelRoot(std::move(tasks), "Level1", false);
+    engine = &ai;
+    ai.gameObject().SetActive(true);
+    frames();
+    ASSERT_EQ(starts.size(), 1u) << "the first task starts with the mission";
+    EXPECT_EQ(starts[0].index, 0);
+    EXPECT_TRUE(starts[0].allow);
+    EXPECT_EQ(starts[0].statement, "One");
+
+    ai.MissionDone();
+    run(2.9);
+    EXPECT_EQ(starts.size(), 1u) << "nothing of task two is switched on during the pause";
+    run(0.2);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1].index, 1);
+    EXPECT_TRUE(starts[1].allow);
+    EXPECT_EQ(starts[1].statement, "Two");
+
+    ai.MissionDone();
+    ai.MissionDone();
+    run(3.1);
+    ai.MissionDone();
+    run(3.1);
+    ai.MissionDone();   // past the last task: it completes again but does not start again
+    run(3.1);
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[2].statement, "Three");
+}
+
+// A source switched on while it already holds (the player stands in the zone) may report at
+// once; that report belongs to the task that just started.
+TEST_F(MissionAITest, ReportFromATasksStartCountsForThatTask) {
+    int done = 0;
+    std::vector<Objective> tasks{task("One", 1), task("Two", 1, &done)};
+    MissionAI* engine = nullptr;
+    tasks[1].onTaskStart.AddListener([&] { engine->MissionDone(); });
+    MissionAI& ai = levelRoot(std::move(tasks), "Level1", false);
+    engine = &ai;
+    ai.gameObject().SetActive(true);
+    frames();
+    ai.MissionDone();
+    run(3.1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(counter(), (Counter{"1", "1"}));
+}
+
 TEST_F(MissionAITest, ReportAfterLastTaskRunsItsActionsAgain) {
     int done = 0;
     MissionAI& ai = levelRoot({task("Only", 2, &done)});

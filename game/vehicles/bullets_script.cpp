@@ -10,6 +10,7 @@ void BulletsScript::reflect(engine::Reflect<BulletsScript>& r) {
     r.field("bullets_images", &BulletsScript::bullets_images)
      .field("bullets", &BulletsScript::bullets)
      .field("used", &BulletsScript::used)
+     .field("outOfBullets", &BulletsScript::outOfBullets)
      .op("OnBulletUse", &BulletsScript::OnBulletUse);
 }
 
@@ -23,7 +24,7 @@ void BulletsScript::OnEnable() {
 // The shot that uses the last bullet is still a shot; only the one after it ends the level.
 void BulletsScript::OnBulletUse() {
     if (used >= bullets) {
-        GameManager::instance->GameOver();
+        GameManager::instance->GameOver(outOfBullets);
         return;
     }
     const auto i = static_cast<std::size_t>(used);

@@ -61,11 +61,15 @@ TEST_F(Bullets, EachShotHidesAnIconAndTheShotAfterTheLastEndsTheLevel) {
 }
 
 TEST_F(Bullets, GameOverScreenComesOnceHoweverManyShotsFollow) {
+    engine::Text* reason = panel(*gameOver, "Reason", true).AddComponent<engine::Text>();
+    gm->txtReason = reason;
     BulletsScript& b = counter(2, 2);
+    b.outOfBullets = "The rifle is empty.";
     for (int i = 0; i < 5; ++i) b.OnBulletUse();
     EXPECT_TRUE(gameOver->activeSelf());
     EXPECT_FALSE(gamePlay->activeSelf());
     EXPECT_EQ(count("Game Over Fun"), 1);
+    EXPECT_EQ(reason->text, "The rifle is empty.") << "the screen says why";
 }
 
 TEST_F(Bullets, CounterRegistersAndStartsFromZeroWhenFirstEnabled) {
