@@ -49,10 +49,13 @@ void HudMarkers::place(std::vector<HudMarkerPlacement>& out) const {
     if (!view) return;
     const glm::vec2 size = world().service<Screen>().size();
     for (HudMarker* m : markers()) {
-        auto p = worldToScreen(*view, size, m->transform().position());
-        if (!p) continue;
-        const bool inside = p->x >= 0 && p->x <= size.x && p->y >= 0 && p->y <= size.y;
-        out.push_back({m, glm::vec2(*p), p->z, inside});
+        const glm::vec3 at = m->transform().position();
+        if (auto p = worldToScreen(*view, size, at)) {
+            const bool inside = p->x >= 0 && p->x <= size.x && p->y >= 0 && p->y <= size.y;
+            out.push_back({m, glm::vec2(*p), p->z, inside, false});
+        } else if (auto edge = edgeTowards(*view, size, at)) {
+            out.push_back({m, glm::vec2(*edge), edge->z, false, true});
+        }
     }
 }
 
@@ -64,7 +67,8 @@ void HudMarkers::dumpState(nlohmann::json& out) const {
         list.push_back({{"path", p.marker->gameObject().path()},
                         {"label", p.marker->label},
                         {"screen", {p.screen.x, p.screen.y}},
-                        {"onScreen", p.onScreen}});
+                        {"onScreen", p.onScreen},
+                        {"behind", p.behind}});
     out["render"] = render;
     out["placed"] = std::move(list);
 }

@@ -20,9 +20,10 @@ class HudMarker;
 
 struct HudMarkerPlacement {
     HudMarker* marker = nullptr;
-    glm::vec2 screen{0};    // pixels from the bottom-left corner
-    float depth = 0;        // distance in front of the camera
+    glm::vec2 screen{0};    // pixels from the bottom-left corner; for a marker behind: on the edge, the side it lies
+    float depth = 0;        // distance in front of the camera; negative behind it
     bool onScreen = false;  // inside the screen rectangle (a front end may pin the others to its edge)
+    bool behind = false;    // behind the camera (or inside its near plane): the player has to turn round
 };
 
 class HudMarkers final : public Component {
@@ -40,8 +41,10 @@ public:
     Camera* viewCamera() const;
 
     const std::vector<HudMarker*>& markers() const;
-    // Fills `out` with the markers in front of the camera, in the order of markers();
-    // empty while render is off or without a camera. Reuses out's storage.
+    // Fills `out` with every marker, in the order of markers(): those in front of the camera
+    // where they appear, those behind it on the screen's edge on their side, so no task's
+    // place is lost from view. Empty while render is off or without a camera. Reuses out's
+    // storage.
     void place(std::vector<HudMarkerPlacement>& out) const;
 
     void dumpState(nlohmann::json& out) const override;

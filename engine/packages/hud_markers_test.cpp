@@ -140,22 +140,56 @@ TEST_F(HudMarkerLayer, ProjectionRefusesAFieldOfViewOutsideItsRange) {
     }
 }
 
-TEST_F(HudMarkerLayer, PlacementUsesTheScreenSizeAndLeavesOutMarkersBehind) {
+TEST_F(HudMarkerLayer, PlacementUsesTheScreenSizeAndPinsMarkersBehindToTheEdge) {
     camera("Cam", {0, 0, 0});
     HudMarkers& l = layer();
     HudMarker& ahead = marker("Ahead", {0, 0, 10}, "Crate");
-    marker("Behind", {0, 0, -10});
+    HudMarker& behind = marker("Behind", {3, 0, -10});
     HudMarker& aside = marker("Aside", {40, 0, 10});
     world.service<Screen>().setSize({800, 600});
     auto p = placed(l);
-    ASSERT_EQ(p.size(), 2u);
+    ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0].marker, &ahead);
     EXPECT_NEAR(p[0].screen.x, 400, 1e-2f);
     EXPECT_NEAR(p[0].screen.y, 300, 1e-2f);
     EXPECT_TRUE(p[0].onScreen);
-    EXPECT_EQ(p[1].marker, &aside);
+    EXPECT_FALSE(p[0].behind);
+    EXPECT_EQ(p[1].marker, &behind);
+    EXPECT_TRUE(p[1].behind);
     EXPECT_FALSE(p[1].onScreen);
+    EXPECT_NEAR(p[1].screen.x, 800, 1e-2f) << "behind and to the right: on the right edge";
+    EXPECT_NEAR(p[1].depth, -10, 1e-4f);
+    EXPECT_EQ(p[2].marker, &aside);
+    EXPECT_FALSE(p[2].onScreen);
+    EXPECT_FALSE(p[2].behind);
 }
+
+struct EdgeCase {
+    const char* name;
+    glm::vec3 point;   // camera at the origin looking along +z, 1280x720
+    glm::vec2 edge;
+};
+
+class MarkerBehind : public HudMarkerLayer, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(MarkerBehind, SitsOnTheEdgeOnItsSide) {
+    Camera& cam = camera("Cam", {0, 0, 0});
+    auto p = edgeTowards(cam, {1280, 720}, GetParam().point);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->x, GetParam().edge.x, 1e-2f);
+    EXPECT_NEAR(p->y, GetParam().edge.y, 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, MarkerBehind,
+    ::testing::Values(EdgeCase{"RightBehind", {10, 0, -5}, {1280, 360}},
+                      EdgeCase{"LeftBehind", {-10, 0, -5}, {0, 360}},
+                      EdgeCase{"AboveBehind", {0, 4, -5}, {640, 720}},
+                      // Up 1 for every 2 to the right: the ray from the centre leaves by the right edge.
+                      EdgeCase{"RightAndUp", {8, 4, -5}, {1280, 360 + 320}},
+                      EdgeCase{"StraightBehind", {0, 0, -5}, {640, 0}},
+                      EdgeCase{"InsideTheNearPlane", {2, 0, 0.1f}, {1280, 360}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudMarkerLayer, ChangeCameraTakesTheMainCameraOfTheMoment) {
     // The on-foot camera looks along +z, the vehicle's along +x.
