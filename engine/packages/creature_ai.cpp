@@ -16,6 +16,10 @@ namespace {
 // every frame: it walks every object of the world.
 constexpr double kLookupSeconds = 0.5;
 
+// A creature that stopped on the edge of its range is in range: the last step lands it there
+// only to within rounding (and a mover may leave it a hair short).
+constexpr float kEdge = 1e-3f;
+
 const char* stateName(CreatureAI::State s) {
     switch (s) {
         case CreatureAI::State::idle: return "idle";
@@ -92,7 +96,7 @@ void CreatureAI::Update() {
         state_ = State::idle;
     } else {
         if (distance > 1e-4f) transform().LookAt(transform().position() + toTarget);
-        if (distance > attackRange) {
+        if (distance > attackRange + kEdge) {
             state_ = State::chasing;
             // Stops on the edge of its range rather than walking past it.
             step = toTarget / distance * std::min(speed * dt, distance - attackRange);

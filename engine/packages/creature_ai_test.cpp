@@ -83,6 +83,38 @@ TEST_F(Creature, BitesOnlyOnceItHasArrived) {
     EXPECT_EQ(playerHealth->health, 90);
 }
 
+struct ArrivalCase {
+    const char* name;
+    float range;
+    bool withController;
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
+
+class CreatureArriving : public Creature, public ::testing::WithParamInterface<ArrivalCase> {};
+
+// Ranges that floats do not hold exactly, across the ground or by a mover that slides: the
+// creature stops on the edge and bites from there.
+TEST_P(CreatureArriving, BitesFromTheEdgeOfItsRange) {
+    const ArrivalCase& c = GetParam();
+    if (c.withController) ground();
+    SceneObject& p = player({0, 0, 13});
+    CreatureAI& lion = creature({0, c.withController ? 0.5f : 0, 40}, &p.transform(), c.withController);
+    lion.attackRange = c.range;
+    lion.speed = 4;
+    run(8);
+    EXPECT_EQ(lion.state(), CreatureAI::State::attacking);
+    EXPECT_NEAR(glm::length(glm::vec2(lion.transform().position().x, lion.transform().position().z - 13)), c.range,
+                2e-3f);
+    EXPECT_LT(playerHealth->health, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, CreatureArriving,
+                         ::testing::Values(ArrivalCase{"Whole", 2, false}, ArrivalCase{"Inexact", 1.8f, false},
+                                           ArrivalCase{"InexactOnTheGround", 1.8f, true},
+                                           ArrivalCase{"Short", 0.7f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Creature, APausedGameHoldsTheCreature) {
     SceneObject& p = player({0, 0, 10});
     CreatureAI& lion = creature({0, 0, 0}, &p.transform());
