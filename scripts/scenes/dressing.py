@@ -69,8 +69,8 @@ def dress_gameplay(scene):
     # The truck: its diesel runs while the player drives it.
     truck = "/Levels/Level5/Truck"
     add(objs, truck, looping("Engine", "audio/engine_loop.wav", (0, 1, 2), volume=0.8, spatial=1.0, play=False))
-    enter = component(objs, "/Canvas/GamePlay/Level5/Enter", "Button")
-    exit_ = component(objs, "/Canvas/GamePlay/Level5/Exit", "Button")
+    enter = component(objs, "/Canvas/GamePlay/Level5/EnterSlot/Enter", "Button")
+    exit_ = component(objs, "/Canvas/GamePlay/Level5/ExitSlot/Exit", "Button")
     enter["onClick"].append(call(f"{truck}/Engine", "AudioSource", "Play"))
     exit_["onClick"].append(call(f"{truck}/Engine", "AudioSource", "Stop"))
     # The crane: its motor hums from the trolley while the player drives it; the hook clanks
@@ -78,8 +78,9 @@ def dress_gameplay(scene):
     level4, trolley = "/Levels/Level4", "/Levels/Level4/Crane/Bridge/Trolley"
     add(objs, trolley, looping("Motor", "audio/crane_motor_loop.wav", volume=0.7, spatial=1.0, play=False))
     add(objs, f"{trolley}/Rope/Hook", one_shots("Clank"))
+    # The player sits at the crane from the second task's start to the third's.
     tasks = component(objs, level4, "MissionAI")["objective"]
-    tasks[0]["onTaskComplete"].append(call(f"{trolley}/Motor", "AudioSource", "Play"))
-    tasks[1]["onTaskComplete"] += [call(f"{trolley}/Motor", "AudioSource", "Stop"),
-                                   call(f"{trolley}/Rope/Hook/Clank", "AudioSource", "PlayOneShot",
-                                        "audio/hook_clank.wav")]
+    tasks[1]["onTaskStart"].append(call(f"{trolley}/Motor", "AudioSource", "Play"))
+    tasks[1]["onTaskComplete"].append(call(f"{trolley}/Rope/Hook/Clank", "AudioSource", "PlayOneShot",
+                                           "audio/hook_clank.wav"))
+    tasks[2]["onTaskStart"].append(call(f"{trolley}/Motor", "AudioSource", "Stop"))

@@ -2,6 +2,15 @@
 # and sounds by dressing.py. The scene file is what the game reads; this is how its many
 # repeated parts are kept consistent. Run from anywhere:
 #   python3 scripts/scenes/gameplay.py
+#
+# How every level is put together, so that natural play can neither strand nor skip it:
+# - A task's places (trigger zones), buttons and HUD markers start switched off and are
+#   switched on by that task's onTaskStart, which runs after the 3-second pause, as its
+#   statement drops in; its onTaskComplete switches off what is left. Reports made during
+#   the pause are dropped by the mission, so nothing the player can reach then may report.
+# - A source spends itself (a zone switches itself off) in the same action list that
+#   reports, and it is live only while its report counts.
+# - Every task has a HUD marker on the place its statement names.
 import math
 
 from dressing import dress_gameplay
@@ -14,61 +23,82 @@ CLIPS = ["audio/yard_hammer.wav", "audio/yard_gull.wav", "audio/yard_horn.wav"]
 def button(calls):
     return {"type": "Button", "onClick": calls}
 
-def call(target, comp, op, arg=None):
-    d = {"target": target, "component": comp, "op": op}
-    if arg is not None: d["arg"] = arg
-    return d
-
-def setactive(path, on): return call(path, "SceneObject", "SetActive", on)
+def on(*paths): return [setactive(p, True) for p in paths]
+def off(*paths): return [setactive(p, False) for p in paths]
 
 GM = "/GameManager"
 def gm(op, arg=None): return call(GM, "GameManager", op, arg)
 
-def btn(name, label, pos, calls, size=(260, 80), color=(0.15,0.45,0.75,1), amin=(0.5,0.5), pivot=(0.5,0.5)):
-    return {"name": name, "components": [rect(amin=amin, pivot=pivot, pos=pos, size=size), image(color), button(calls)],
-            "children": [{"name": "Label", "components": [rect((0,0),(1,1), size=(0,0)), text(label, 30)]}]}
+L1, L2, L3, L4, L5, L6 = (f"Level{n}" for n in range(1, 7))
+P1, P2, P3, P4, P5, P6 = (f"/Levels/{n}" for n in (L1, L2, L3, L4, L5, L6))
+def mission(level): return call(f"/Levels/{level}", "MissionAI", "MissionDone")
 
-def screen(name, title, buttons, active=False, dim=(0,0,0,0.7)):
-    o = {"name": name, "components": [rect((0,0),(1,1), size=(0,0)), image(dim)],
-         "children": [{"name": "Title", "components": [rect(pos=(0,180), size=(800,100)), text(title, 56)]}] + buttons}
+def btn(name, label, pos, calls, size=(260, 80), color=(0.15,0.45,0.75,1), amin=(0.5,0.5), pivot=(0.5,0.5),
+        active=True, font=30):
+    o = {"name": name, "components": [rect(amin=amin, pivot=pivot, pos=pos, size=size), image(color), button(calls)],
+         "children": [{"name": "Label", "components": [rect((0,0),(1,1), size=(0,0)), text(label, font)]}]}
     if not active: o["active"] = False
     return o
 
-def hold(name, label, pos, size=(140,100), amin=(1,0), **fields):
+def label(name, words, pos, size, font=28, amin=(0.5,0.5), pivot=(0.5,0.5), color=(1,1,1,1)):
+    return {"name": name, "components": [rect(amin=amin, pivot=pivot, pos=pos, size=size), text(words, font, color)]}
+
+def hold(name, words, pos, size=(160,140), amin=(1,0), **fields):
     return {"name": name, "components": [rect(amin=amin, pos=pos, size=size), image((0.2,0.2,0.2,0.6)),
                                          {"type": "HoldButton", **fields}],
-            "children": [{"name": "Label", "components": [rect((0,0),(1,1), size=(0,0)), text(label, 26)]}]}
+            "children": [{"name": "Label", "components": [rect((0,0),(1,1), size=(0,0)), text(words, 26)]}]}
 
-# The statement panel stays shown over the lower middle of the screen (x 190..1090, y 110..330
-# on 1280x720), so the levels' controls sit above it. The zoom dial spans x 690..1030 at y 620.
-DIAL_POS, DIAL_SIZE = (-420, 620), (340, 60)
+def group(name, children, active=False):
+    o = {"name": name, "children": children}
+    if not active: o["active"] = False
+    return o
+
+# ---- The in-level interface (pixels of the --size screen, from the corners) ----
+# Top row: the counter at the left, the pause button at the right, the statement panel
+# between them. Bottom corners: the controls of the moment (the on-foot stick at the left,
+# the crane's stick, the truck's pedals, the rifle at the right). The middle stays clear, so
+# nothing covers the player, the truck, the hull block or the place to go.
+COUNTER_W, PAUSE_W, TOP = 200, 80, 20
+STATEMENT_H = 100
+
+def statement_panel():
+    # The panel drops to anchored y -500 and lifts to 500. Its slot hangs 480 above the top
+    # edge, so shown it sits in the top row between the counter and the pause button, and
+    # lifted it is well above the screen.
+    left, right = TOP + COUNTER_W + 20, TOP + PAUSE_W + 20
+    panel = {"name": "Mission", "components": [
+        rect((0,1), (1,1), pivot=(0.5,1), pos=((left - right) / 2, 500), size=(-(left + right), STATEMENT_H)),
+        image((0.05,0.1,0.2,0.9)), button([gm("HideMissioStatement")])],
+        "children": [{"name": "Text", "components": [rect((0,0),(1,1), size=(-30,-16)), text("", 28)]}]}
+    return {"name": "MissionSlot", "components": [rect((0,1), (1,1), pivot=(0.5,1), pos=(0, 480), size=(0, 0))],
+            "children": [panel]}
 
 def level_panels():
-    """The new levels' own controls: hidden until their level's mission shows them."""
-    crane = {"name": "Level4", "active": False, "children": [
-        # The crane's three input axes: the stick moves the bridge and trolley, the buttons the rope.
-        {"name": "CraneStick", "components": [rect((1,0), pos=(-150,480), size=(240,240)), image((1,1,1,0.25)),
-                                              {"type": "Joystick", "horizontalAxis": "CraneSide",
-                                               "verticalAxis": "CraneForward",
-                                               "knob": "/Canvas/GamePlay/Level4/CraneStick/Knob"}],
+    """The levels' own controls: hidden until their level's mission shows them."""
+    crane = group("Level4", [
+        # The crane's stick feeds the walking axes (so W A S D drive it too) while the player
+        # is put away in the cab; the buttons feed the rope.
+        {"name": "CraneStick", "components": [rect((1,0), pos=(-150,150), size=(220,220)), image((1,1,1,0.25)),
+                                              {"type": "Joystick", "knob": "/Canvas/GamePlay/Level4/CraneStick/Knob"}],
          "children": [{"name": "Knob", "components": [rect(size=(110,110)), image((1,1,1,0.6))]}]},
-        hold("RopeUp", "Up", (-370, 540), axis="CraneRope", value=-1),
-        hold("RopeDown", "Down", (-370, 410), axis="CraneRope", value=1)]}
-    fit = btn("Fit", "Fit plates", (0, 250), [call("/Levels/Level4/Fitter", "MoveToPos", "Animate"),
-                                              setactive("/Canvas/GamePlay/Level4Fit", False)])
-    truck = {"name": "Level5", "active": False, "children": [
-        # Own Enter/Exit buttons: each click is also the report for its task.
-        {**btn("Enter", "Enter", (-130, 420), [call("/Levels/Level5", "MissionAI", "MissionDone")],
-               size=(200,80), amin=(1,0)), "active": False},
-        {**btn("Exit", "Exit", (-130, 520), [call("/Levels/Level5", "MissionAI", "MissionDone")],
-               size=(200,80), amin=(1,0)), "active": False},
-        {"name": "Drive", "active": False, "children": [
-            hold("Gas", "Gas", (-360, 420), axis="Vertical", value=1),
-            hold("Brake", "Brake", (-520, 420), axis="Vertical", value=-1),
-            hold("Left", "<", (100, 420), amin=(0,0), axis="Horizontal", value=-1),
-            hold("Right", ">", (260, 420), amin=(0,0), axis="Horizontal", value=1)]}]}
-    weapon = {"name": "Level6", "active": False, "children": [
-        hold("Fire", "Fire", (-130, 450), size=(180,180), key="F"),
+        hold("RopeUp", "Up", (110, 250), size=(160,100), amin=(0,0), axis="CraneRope", value=-1),
+        hold("RopeDown", "Down", (110, 100), size=(160,100), amin=(0,0), axis="CraneRope", value=1)])
+    fit = btn("Level4Fit", "Fit plates", (-170, 150), [call("/Levels/Level4/Fitter", "MoveToPos", "Animate"),
+                                                      setactive("/Canvas/GamePlay/Level4Fit", False)],
+              amin=(1,0), active=False)
+    truck = group("Level5", [
+        # Each button sits in a slot of its own task: the truck's EnterExitVehicle shows and
+        # hides the buttons themselves, the slots decide when either may be seen.
+        group("EnterSlot", [btn("Enter", "Enter", (-130, 280), [mission(L5)], size=(200,80), amin=(1,0))]),
+        group("ExitSlot", [btn("Exit", "Exit", (-130, 280), [mission(L5)], size=(200,80), amin=(1,0),
+                               active=False)]),
+        group("Drive", [
+            hold("Gas", "Gas", (-110, 110), axis="Vertical", value=1),
+            hold("Brake", "Brake", (-290, 110), axis="Vertical", value=-1),
+            hold("Left", "<", (110, 110), amin=(0,0), axis="Horizontal", value=-1),
+            hold("Right", ">", (290, 110), amin=(0,0), axis="Horizontal", value=1)])])
+    weapon = group("Level6", [
+        hold("Fire", "Fire", (-130, 150), size=(180,180), key="F"),
         {"name": "ZoomDial", "components": [
             rect((1,0), pos=DIAL_POS, size=DIAL_SIZE), image((1,1,1,0.3)),
             {"type": "Slider", "minValue": 0, "maxValue": 170, "value": 0,
@@ -76,139 +106,118 @@ def level_panels():
                                      "/Canvas/GamePlay/Level6/ZoomDial")]},
             {"type": "CircularSlider", "nob": "/Canvas/GamePlay/Level6/ZoomDial/Knob",
              "gun": "/Levels/Level6/Scope/Rifle"}],
-         "children": [{"name": "Knob", "components": [rect(size=(60,60)), image((1,0.8,0.2,1), raycast=False)]}]},
-        {"name": "Bullets", "components": [rect((0.5,1), pivot=(0.5,1), pos=(0,-20), size=(400,50)),
+         "children": [{"name": "Knob", "components": [rect(size=(50,50)), image((1,0.8,0.2,1), raycast=False)]},
+                      label("Label", "Zoom", (0, 45), (200, 30), font=20)]},
+        # The rifle shoots along the view: through the middle of the screen.
+        label("Crosshair", "+", (0, 0), (60, 60), font=44, color=(1,1,1,0.8)),
+        # Under the counter, out of the statement panel's way.
+        {"name": "Bullets", "components": [rect((0,1), pivot=(0,1), pos=(TOP, -(TOP + 90)), size=(50*BULLETS, 50)),
                                            {"type": "BulletsScript", "bullets": BULLETS,
                                             "bullets_images": [f"/Canvas/GamePlay/Level6/Bullets/B{i+1}"
                                                                for i in range(BULLETS)]}],
          "children": [{"name": f"B{i+1}", "components": [rect((0,0.5), pos=(25 + 50*i, 0), size=(30,44)),
                                                         image((0.9,0.75,0.2,1), raycast=False)]}
-                      for i in range(BULLETS)]}]}
-    return [crane, {**fit, "name": "Level4Fit", "active": False}, truck, weapon]
+                      for i in range(BULLETS)]}])
+    return [crane, fit, truck, weapon]
 
 BULLETS = 7
+# The zoom dial: at the bottom right, above the Fire button.
+DIAL_POS, DIAL_SIZE = (-150, 300), (260, 50)
+
+# The level 1 tutorial: a tip line above the bottom edge and, during the stick's
+# demonstration, an arrow that makes the drag on the stick. The tutorial tweens the arrow to
+# anchored (500, 400) and back; it hangs in a frame scaled down to a fifth, so that drag runs
+# from the stick's centre up and to the right, within the stick's reach.
+TUTORIAL = "/Canvas/GamePlay/Tutorial"
+def tutorial_panel():
+    tips = [("Look", "Swipe the screen, or drag with the mouse, to look around."),
+            ("Walk", "Drag the stick, or hold W A S D, to walk."),
+            ("Follow", "Follow the marker to the harbour office.")]
+    return group("Tutorial", [
+        {"name": "Tip", "components": [rect((0.5,0), pos=(0, 305), size=(520, 80)), image((0,0,0,0.55), raycast=False)],
+         "children": [{**label(n, words, (0, 0), (500, 70), font=24), "active": False} for n, words in tips]},
+        {"name": "HandFrame", "components": [rect((0,0), pos=(150, 150), size=(0, 0))], "scale": [0.2, 0.2, 1],
+         "children": [{"name": "Hand", "active": False, "components": [
+             rect(pos=(0, 0), size=(300, 300)), image((1,0.85,0.6,0.9), raycast=False)],
+             "children": [label("Arrow", "\u2197", (0, 0), (300, 300), font=240, color=(0.1,0.1,0.1,1))]}]}])
 
 canvas = {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
-    # Look-around area first, so every button above it takes its own taps.
+    # Look-around area first, so every button above it takes its own taps. The level-complete
+    # screen lets drags through to it, which turns the orbit camera.
     {"name": "LookArea", "components": [rect((0,0),(1,1), size=(0,0)), image((0,0,0,0)), {"type": "SwipeArea"}]},
     {"name": "GamePlay", "components": [rect((0,0),(1,1), size=(0,0))], "children": [
-        btn("Pause", "II", (-20,-20), [gm("btn_pause")], size=(90,90), amin=(1,1), pivot=(1,1)),
-        {"name": "Counter", "components": [rect((0,1), pivot=(0,1), pos=(20,-20), size=(260,90)), image((0,0,0,0.5), raycast=False)],
+        btn("Pause", "II", (-TOP,-TOP), [gm("btn_pause")], size=(PAUSE_W,PAUSE_W), amin=(1,1), pivot=(1,1)),
+        {"name": "Counter", "components": [rect((0,1), pivot=(0,1), pos=(TOP,-TOP), size=(COUNTER_W,80)),
+                                           image((0,0,0,0.5), raycast=False)],
          "children": [
-            {"name": "Done", "components": [rect((0,0),(0.45,1), size=(0,0)), text("0", 44)]},
-            {"name": "Slash", "components": [rect((0.45,0),(0.55,1), size=(0,0)), text("/", 44)]},
-            {"name": "Total", "components": [rect((0.55,0),(1,1), size=(0,0)), text("10", 44)]}]},
+            {"name": "Done", "components": [rect((0,0),(0.45,1), size=(0,0)), text("0", 40)]},
+            {"name": "Slash", "components": [rect((0.45,0),(0.55,1), size=(0,0)), text("/", 40)]},
+            {"name": "Total", "components": [rect((0.55,0),(1,1), size=(0,0)), text("10", 40)]}]},
         {"name": "Joystick", "components": [rect((0,0), pos=(150,150), size=(220,220)), image((1,1,1,0.25)),
                                             {"type": "Joystick", "knob": "/Canvas/GamePlay/Joystick/Knob"}],
          "children": [{"name": "Knob", "components": [rect(size=(110,110)), image((1,1,1,0.6))]}]},
-        {"name": "Hand", "components": [rect((0,0), pos=(150,150), size=(90,90)), image((1,0.85,0.6,1), raycast=False)]},
-        btn("Enter", "Enter", (-130, 150), [], size=(200,80), amin=(1,0)),
-        btn("Exit", "Exit", (-130, 60), [], size=(200,80), amin=(1,0)),
-        btn("Zoom", "Zoom", (-350, 60), [], size=(160,80), amin=(1,0)),
-    ] + level_panels()},
+        tutorial_panel(),
+        # The tutorial's vehicle and zoom steps wait for these; level 1 has no vehicle and no
+        # zoom, so they are never shown (a button that does nothing stays off the screen).
+        btn("Enter", "Enter", (-130, 280), [], size=(200,80), amin=(1,0), active=False),
+        btn("Exit", "Exit", (-130, 280), [], size=(200,80), amin=(1,0), active=False),
+        btn("Zoom", "Zoom", (-350, 280), [], size=(160,80), amin=(1,0), active=False),
+    ] + level_panels() + [statement_panel()]},
     # Flashed by the hit flash when the player is bitten; never takes taps.
     {"name": "HitOverlay", "components": [rect((0,0),(1,1), size=(0,0)), image((0.8,0,0,0), raycast=False),
                                           {"type": "OnPlayerHit"}]},
-    # The statement panel hangs from its bottom edge: at y 500 it rests above the screen, at
-    # -500 it shows across the middle, clear of the corner controls. A tap on it lifts it out.
-    {"name": "Mission", "components": [rect((0.5,1), pivot=(0.5,0), pos=(0,500), size=(760,180)),
-                                       image((0.05,0.1,0.2,0.9)), button([gm("HideMissioStatement")])],
-     "children": [{"name": "Text", "components": [rect((0,0),(1,1), size=(-40,-40)), text("", 34)]},
-                  {"name": "Hint", "components": [rect((0.5,0), pos=(0,20), size=(600,40)), text("Tap to start", 22, (0.8,0.8,0.8,1))]}]},
-    screen("Pause", "Paused", [btn("Resume", "Resume", (0,40), [gm("btn_resume")]),
-                               btn("Replay", "Replay", (0,-60), [gm("btn_Replay")]),
-                               btn("Menu", "Menu", (0,-160), [gm("btn_MainMenu")])]),
-    screen("GameOver", "Mission failed", [btn("Replay", "Replay", (0,-20), [gm("btn_Replay")]),
-                                          btn("Menu", "Menu", (0,-120), [gm("btn_MainMenu")])]),
-    screen("LevelComplete", "Level complete", [btn("Next", "Next", (0,20), [gm("btn_Next")]),
-                                               btn("Replay", "Replay", (0,-80), [gm("btn_Replay")]),
-                                               btn("Menu", "Menu", (0,-180), [gm("btn_MainMenu")])]),
-    screen("PleaseWait", "Please wait...", [], active=True, dim=(0,0,0,0.85)),
 ]}
+
+# ---- The screens over the level ----
+HELP = ("Each task drops in at the top of the screen; tap it to put it away. The counter at the top "
+        "left shows how far you are, and a marker shows where to go (at the edge of the screen when "
+        "the place is out of view).\n"
+        "On foot: the stick or W A S D walk; swipe the screen, or drag with the mouse, to look around.\n"
+        "At the crane: the stick or W A S D move the hook; hold Up or Down to raise or lower it.\n"
+        "In the truck: Gas and Brake or W and S drive; < and > or A and D steer.\n"
+        "With the rifle: Fire or F shoots; the dial zooms.\n"
+        "II pauses the game.")
+
+def screen(name, title, children, active=False, dim=(0,0,0,0.7), touch=True):
+    o = {"name": name, "components": [rect((0,0),(1,1), size=(0,0)), image(dim, raycast=touch)],
+         "children": [label("Title", title, (0, 200), (800, 90), font=56)] + children}
+    if not active: o["active"] = False
+    return o
+
+def more_games(pos): return btn("MoreGames", "More games", pos, [gm("btn_moreFun")], color=(0.2,0.5,0.3,1))
+
+screens = [
+    screen("Pause", "Paused", [btn("Resume", "Resume", (0,90), [gm("btn_resume")]),
+                               btn("Replay", "Replay", (0,0), [gm("btn_Replay")]),
+                               btn("Help", "Help", (0,-90), on("/Canvas/Pause/HelpPanel")),
+                               btn("Menu", "Menu", (0,-180), [gm("btn_MainMenu")]),
+                               {**screen("HelpPanel", "How to play", [
+                                   label("Body", HELP, (0, 0), (1000, 340), font=24),
+                                   btn("Back", "Back", (0,-240), off("/Canvas/Pause/HelpPanel"))],
+                                   dim=(0.02,0.05,0.1,0.95))}]),
+    # Why the level was lost goes under the title (GameManager.txtReason).
+    screen("GameOver", "Mission failed", [label("Reason", "", (0, 120), (900, 50), font=30, color=(1,0.85,0.6,1)),
+                                          btn("Replay", "Replay", (0,20), [gm("btn_Replay")]),
+                                          btn("Menu", "Menu", (0,-70), [gm("btn_MainMenu")]),
+                                          more_games((0,-160))]),
+    # Lightly dimmed and letting drags through, so the finished ship in the middle can be
+    # turned round; the buttons stand in a row along the bottom.
+    screen("LevelComplete", "Level complete", [
+        btn(n, words, (x, 90), calls, size=(220, 80), amin=(0.5, 0), **kw)
+        for (n, words, calls, kw), x in zip([("Next", "Next", [gm("btn_Next")], {}),
+                                             ("Replay", "Replay", [gm("btn_Replay")], {}),
+                                             ("Menu", "Menu", [gm("btn_MainMenu")], {}),
+                                             ("MoreGames", "More games", [gm("btn_moreFun")], {"color": (0.2,0.5,0.3,1)})],
+                                            (-360, -120, 120, 360))], dim=(0,0,0,0.2), touch=False),
+    screen("PleaseWait", "Please wait...", [], active=True, dim=(0,0,0,0.85)),
+]
+canvas["children"] += screens
+
 # The black image lies over everything; it takes taps only while an ad break makes it.
 fade = {"name": "FadeCanvas", "components": [{"type": "Canvas", "sortingOrder": 100}], "children": [
     {"name": "Black", "components": [rect((0,0),(1,1), size=(0,0)), image((0,0,0,1), raycast=False)]}]}
 
-def box(name, pos, size, color, tag=None, trigger=False, mesh=True, active=True, extra=None, children=None):
-    comps = [{"type": "BoxCollider", "size": list(size), **({"isTrigger": True} if trigger else {})}]
-    comps += extra or []
-    o = {"name": name, "position": list(pos), "components": comps}
-    if tag: o["tag"] = tag
-    if not active: o["active"] = False
-    # The drawn box is a child scaled to the collider, so the object's own children keep scale 1.
-    shape = [{"name": "Shape", "scale": list(size),
-              "components": [{"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer", "color": list(color)}]}]
-    kids = (shape if mesh else []) + (children or [])
-    if kids: o["children"] = kids
-    return o
-
-def zone(name, pos, level, size=(4,3,4), path=None, once=True, **opts):
-    # A place that is reached once goes away when it reports, so a player standing in it
-    # cannot report it again when its collider comes back on.
-    actions = [call(f"/Levels/{level}", "MissionAI", "MissionDone")]
-    if once and path: actions.append(setactive(path, False))
-    trig = {"type": "OnTriggerAndCollision", **opts, "On_Trigger": actions}
-    return box(name, pos, size, (0.2, 0.8, 0.3, 0.35), trigger=True, extra=[trig])
-
-def task(statement, count, done=None):
-    return {"Statement": statement, "count": count, "onTaskComplete": done or []}
-
-L1, L2, L3 = "Level1", "Level2", "Level3"
-levels = {"name": "Levels", "children": [
-    {"name": L1, "active": False, "components": [
-        {"type": "MissionAI", "objective": [
-            task("Walk to the harbour office.", 1, [setactive(f"/Levels/{L1}/Office", False), setactive(f"/Levels/{L1}/Markers", True)]),
-            task("Check the three dock markers.", 3, [setactive(f"/Levels/{L1}/Gate", True)]),
-            task("Report back at the yard gate.", 1, [gm("LevelComplete", 2.0)])],
-         "onLevelStart": [], "onLevelStart_onClick": []},
-        {"type": "Tutorial", "JoyStickHand": "/Canvas/GamePlay/Hand", "Enter": "/Canvas/GamePlay/Enter",
-         "Exit": "/Canvas/GamePlay/Exit", "btnzoom": "/Canvas/GamePlay/Zoom",
-         "OnStart": [], "OnMovement": [], "OnMovementComplete": [], "OnVehicleEnter": [], "OnVehicleExit": [],
-         "OnZoom": [], "OnTutorialComplete": [setactive("/Canvas/GamePlay/Hand", False)]}],
-     "children": [
-        zone("Office", (0, 1.5, 20), L1, path=f"/Levels/{L1}/Office", useTag=True, otherTag="Player"),
-        {"name": "Markers", "active": False, "children": [
-            zone("MarkerA", (-15, 1.5, 30), L1, path=f"/Levels/{L1}/Markers/MarkerA", useTag=True, otherTag="Player"),
-            zone("MarkerB", (0, 1.5, 40), L1, path=f"/Levels/{L1}/Markers/MarkerB", useTag=True, otherTag="Player"),
-            zone("MarkerC", (15, 1.5, 30), L1, path=f"/Levels/{L1}/Markers/MarkerC", useTag=True, otherTag="Player")]},
-        {"name": "Gate", "active": False, "children": [
-            zone("GateZone", (0, 1.5, -5), L1, path=f"/Levels/{L1}/Gate", useTag=True, otherTag="Player")]},
-     ]},
-    {"name": L2, "active": False, "components": [
-        {"type": "MissionAI", "objective": [
-            task("Carry the two crates into the store.", 2, [setactive(f"/Levels/{L2}/Shed", True)]),
-            task("Wait inside the shed while the crane passes.", 1,
-                 [setactive(f"/Levels/{L2}/Shed", False), setactive(f"/Levels/{L2}/Exit", True)]),
-            task("Leave the yard through the east exit.", 1, [gm("LevelComplete", 2.0)])],
-         "onLevelStart": [], "onLevelStart_onClick": []}],
-     "children": [
-        box("CrateA", (-6, 0.75, 12), (1.5, 1.5, 1.5), (0.7, 0.45, 0.2, 1), tag="Crate"),
-        box("CrateB", (6, 0.75, 12), (1.5, 1.5, 1.5), (0.7, 0.45, 0.2, 1), tag="Crate"),
-        zone("Store", (0, 1.5, 25), L2, size=(6, 3, 6), useTag=True, otherTag="Crate", hide_otherobect=True),
-        {"name": "Shed", "active": False, "children": [
-            # Fires in every step while the player stays; off for a second after each report.
-            zone("ShedZone", (-20, 1.5, 25), L2, once=False, useTag=True, otherTag="Player", onTrigger="OnStay")]},
-        {"name": "Exit", "active": False, "children": [
-            zone("ExitZone", (30, 1.5, 0), L2, path=f"/Levels/{L2}/Exit", useTag=True, otherTag="Player", onTrigger="OnExit")]},
-     ]},
-    {"name": L3, "active": False, "components": [
-        {"type": "MissionAI", "objective": [
-            task("Inspect the dry dock.", 1),
-            task("Walk the hull from bow to stern.", 2),
-            task("Go to the slipway for the launch.", 1, [gm("LevelComplete", 2.0)])],
-         "onLevelStart": [], "onLevelStart_onClick": []}],
-     "children": [
-        # Behind a fade to black: the report comes when the screen is dark.
-        zone("DryDock", (0, 1.5, 30), L3, size=(8, 3, 8), path=f"/Levels/{L3}/DryDock", useTag=True, otherTag="Player",
-             usefade=True),
-        zone("Bow", (-10, 1.5, 45), L3, path=f"/Levels/{L3}/Bow", useTag=True, otherTag="Player"),
-        zone("Stern", (10, 1.5, 45), L3, path=f"/Levels/{L3}/Stern", useTag=True, otherTag="Player"),
-        zone("Slipway", (0, 1.5, 60), L3, size=(10, 3, 6), path=f"/Levels/{L3}/Slipway", useTag=True,
-             otherTag="Player"),
-     ]},
-]}
-
-# ---- Levels 4-6: the crane, the truck and the rifle. ----
+# ---- Building blocks of the levels ----
 def obj(name, pos=(0,0,0), comps=None, children=None, active=True, tag=None, rot=None, scale=None):
     o = {"name": name, "position": list(pos)}
     if rot: o["rotation"] = list(rot)
@@ -226,6 +235,107 @@ def body(name, pos, size, color, rot=None):
     # A plain shape without a collider; the visible part of an object that keeps its pivot elsewhere.
     return obj(name, pos, mesh("box", color), rot=rot, scale=size)
 
+def box(name, pos, size, color, tag=None, trigger=False, mesh=True, active=True, extra=None, children=None):
+    comps = [{"type": "BoxCollider", "size": list(size), **({"isTrigger": True} if trigger else {})}]
+    comps += extra or []
+    o = {"name": name, "position": list(pos), "components": comps}
+    if tag: o["tag"] = tag
+    if not active: o["active"] = False
+    # The drawn box is a child scaled to the collider, so the object's own children keep scale 1.
+    shape = [{"name": "Shape", "scale": list(size),
+              "components": [{"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer", "color": list(color)}]}]
+    kids = (shape if mesh else []) + (children or [])
+    if kids: o["children"] = kids
+    return o
+
+MARKER_COLOR = [1, 0.85, 0.2, 1]
+def marker(words, height=2.5, name="Marker", active=True, color=MARKER_COLOR):
+    """A HUD marker above its parent's place."""
+    return obj(name, (0, height, 0), [{"type": "HudMarker", "label": words, "color": list(color)}], active=active)
+
+def zone(name, pos, level, path, size=(4,3,4), mark=None, actions=None, once=True, active=False, **opts):
+    """A place of one task: off until its task starts; it reports (and spends itself, unless
+    it is a place to stay in) when the player, or whatever it is tagged for, comes in."""
+    acts = [mission(level)] if actions is None else actions
+    if once: acts = acts + off(path)
+    trig = {"type": "OnTriggerAndCollision", "useTag": True, "otherTag": "Player", **opts, "On_Trigger": acts}
+    return box(name, pos, size, (0.2, 0.8, 0.3, 0.35), trigger=True, extra=[trig], active=active,
+               children=[marker(mark)] if mark else None)
+
+def task(statement, count, start=None, done=None):
+    return {"Statement": statement, "count": count, "onTaskStart": start or [], "onTaskComplete": done or []}
+
+def level_root(name, tasks, children, start=None, extra=None):
+    return obj(name, active=False, comps=[
+        {"type": "MissionAI", "objective": tasks, "onLevelStart": start or [], "onLevelStart_onClick": []}]
+        + (extra or []), children=children)
+
+# ---- Level 1: the tutorial yard, on foot ----
+level1 = level_root(L1, [
+    task("Walk to the harbour office.", 1, on(f"{P1}/Office"), off(f"{P1}/Office")),
+    task("Check the three dock markers.", 3, on(f"{P1}/Markers"), off(f"{P1}/Markers")),
+    task("Report back at the yard gate.", 1, on(f"{P1}/Gate"), off(f"{P1}/Gate") + [gm("LevelComplete", 2.0)])],
+    start=on(TUTORIAL),
+    extra=[{"type": "Tutorial", "JoyStickHand": f"{TUTORIAL}/HandFrame/Hand", "Enter": "/Canvas/GamePlay/Enter",
+            "Exit": "/Canvas/GamePlay/Exit", "btnzoom": "/Canvas/GamePlay/Zoom",
+            "OnStart": on(f"{TUTORIAL}/Tip/Look"),
+            "OnMovement": off(f"{TUTORIAL}/Tip/Look") + on(f"{TUTORIAL}/Tip/Walk", f"{TUTORIAL}/HandFrame/Hand"),
+            "OnMovementComplete": off(f"{TUTORIAL}/Tip/Walk", f"{TUTORIAL}/HandFrame/Hand") +
+                                  on(f"{TUTORIAL}/Tip/Follow"),
+            "OnVehicleEnter": [], "OnVehicleExit": [], "OnZoom": [],
+            # The whole tutorial goes, whatever step it was at: later steps may still run,
+            # but nothing of them shows.
+            "OnTutorialComplete": off(TUTORIAL)}],
+    children=[
+        zone("Office", (0, 1.5, 20), L1, f"{P1}/Office", mark="Harbour office"),
+        obj("Markers", active=False, children=[
+            zone(n, p, L1, f"{P1}/Markers/{n}", mark="Dock marker", active=True)
+            for n, p in (("MarkerA", (-15, 1.5, 30)), ("MarkerB", (0, 1.5, 40)), ("MarkerC", (15, 1.5, 30)))]),
+        zone("Gate", (0, 1.5, -5), L1, f"{P1}/Gate", mark="Yard gate"),
+    ])
+
+# ---- Level 2: crates to the store, the shed, the east exit ----
+# A crate is picked up by walking into it: it glides onto a carrying spot beside the
+# player and travels with it, and vanishes into the store when the player brings it there.
+def crate(name, pos):
+    return box(name, pos, (1.5, 1.5, 1.5), (0.7, 0.45, 0.2, 1), tag="Crate", children=[
+        zone("Pickup", (0, 0, 0), L2, f"{P2}/{name}/Pickup", size=(3, 3, 3), mark="Crate",
+             actions=[call(f"{P2}/Carry{name}", "MoveToPos", "Animate")])])
+
+def carrier(name, spot):
+    return obj(f"Carry{name}", comps=[{"type": "MoveToPos", "pos": [f"/Player/{spot}"], "pickable": [f"{P2}/{name}"],
+                                       "time": 0.4, "delay": 0, "delay_increment": 0}])
+
+level2 = level_root(L2, [
+    task("Carry the two crates into the store.", 2, on(f"{P2}/Store", f"{P2}/CrateA/Pickup", f"{P2}/CrateB/Pickup"),
+         off(f"{P2}/Store")),
+    task("Wait inside the shed while the crane passes.", 1, on(f"{P2}/Shed"), off(f"{P2}/Shed")),
+    task("Leave the yard through the east exit.", 1, on(f"{P2}/Exit"), off(f"{P2}/Exit") + [gm("LevelComplete", 2.0)])],
+    children=[
+        crate("CrateA", (-6, 0.75, 12)), crate("CrateB", (6, 0.75, 12)),
+        carrier("CrateA", "CarryLeft"), carrier("CrateB", "CarryRight"),
+        # Takes in the crates (it hides what comes in tagged Crate); the player passes freely.
+        zone("Store", (0, 1.5, 25), L2, f"{P2}/Store", size=(6, 3, 6), mark="Store", once=False,
+             otherTag="Crate", hide_otherobect=True),
+        # Fires in every step while the player stays; off for a second after each report.
+        zone("Shed", (-20, 1.5, 25), L2, f"{P2}/Shed", mark="Shed", once=False, onTrigger="OnStay"),
+        zone("Exit", (30, 1.5, 0), L2, f"{P2}/Exit", mark="East exit", onTrigger="OnExit"),
+    ])
+
+# ---- Level 3: the dry dock, the hull, the slipway ----
+level3 = level_root(L3, [
+    task("Inspect the dry dock.", 1, on(f"{P3}/DryDock"), off(f"{P3}/DryDock")),
+    task("Walk the hull from bow to stern.", 2, on(f"{P3}/Bow", f"{P3}/Stern"), off(f"{P3}/Bow", f"{P3}/Stern")),
+    task("Go to the slipway for the launch.", 1, on(f"{P3}/Slipway"), off(f"{P3}/Slipway") + [gm("LevelComplete", 2.0)])],
+    children=[
+        # Behind a fade to black: the report comes when the screen is dark.
+        zone("DryDock", (0, 1.5, 30), L3, f"{P3}/DryDock", size=(8, 3, 8), mark="Dry dock", usefade=True),
+        zone("Bow", (-10, 1.5, 45), L3, f"{P3}/Bow", mark="Bow"),
+        zone("Stern", (10, 1.5, 45), L3, f"{P3}/Stern", mark="Stern"),
+        zone("Slipway", (0, 1.5, 60), L3, f"{P3}/Slipway", size=(10, 3, 6), mark="Slipway"),
+    ])
+
+# ---- Level 4: the foreman, the crane, the deck plates ----
 GESTURES = ["Inspecting", "one_hand_wave", "two_hand_wave", "Clapping", "ButtonPush", "Victory"]
 
 def worker(name, pos, state, delay=1.5):
@@ -234,7 +344,6 @@ def worker(name, pos, state, delay=1.5):
         {"type": "GenericAnimatorController", "animationstate": state, "delay": delay}])
 
 def gesture(path, name): return call(path, "GenericAnimatorController", "SetState", name)
-def mission(level): return call(f"/Levels/{level}", "MissionAI", "MissionDone")
 def showcase(level): return call(f"/Levels/{level}", "InvokeFadeEffect", "DoThis")
 
 # After the level-complete screen is up the yard's camera hands over to the orbit around the ship.
@@ -243,24 +352,18 @@ def showcase_timer():
     return {"type": "InvokeFadeEffect", "wait": SHOWCASE_DELAY,
             "OnInvoke": [setactive("/Main Camera", False), setactive("/Showcase", True)]}
 
-# Levels 4-6 carry their own controls; the tutorial's buttons belong to level 1.
-def own_controls(panel):
-    return [setactive(f"/Canvas/GamePlay/{n}", False) for n in ("Enter", "Exit", "Zoom", "Hand")] + \
-           ([setactive(f"/Canvas/GamePlay/{panel}", True)] if panel else [])
-
-L4, L5, L6 = "Level4", "Level5", "Level6"
-P4, P5, P6 = f"/Levels/{L4}", f"/Levels/{L5}", f"/Levels/{L6}"
-
 # Crane rails: the bridge runs along the crane camera's forward from z 5 to 30, the trolley along
-# its right from x 0 to 10, so the far corner of the travel hangs over the bay.
-BAY = (10, 1.5, 30)
-crane_rig = obj("Crane", (0, 0, 0), [
-    {"type": "ShipBuildingCrane", "body1": f"{P4}/Crane/Bridge", "body2": f"{P4}/Crane/Bridge/Trolley",
-     "rope": f"{P4}/Crane/Bridge/Trolley/Rope", "cam": f"{P4}/CraneCam",
-     "followpoint": f"{P4}/Crane/Bridge/Trolley/Rope/Hook", "follower": f"{P4}/HullBlock",
-     "body1_min": [0, 10, 5], "body1_max": [0, 10, 30], "body2_min": [-10, 0, 0], "body2_max": [10, 0, 0],
-     "rope_min": [1, 1, 1], "rope_max": [1, 9, 1], "rope_direction": [0, 1, 0], "speed": 5,
-     "body1_axis": "CraneForward", "body2_axis": "CraneSide", "rope_axis": "CraneRope"}], children=[
+# its right from x 0 to 10, so the far corner of the travel hangs over the bay. The crane is
+# driven by the walking axes, so its drive is only on while the player sits at it.
+BAY = (10, 1, 30)   # low: the block counts once it is nearly down
+crane_rig = obj("Crane", (0, 0, 0), children=[
+    obj("Drive", active=False, comps=[
+        {"type": "ShipBuildingCrane", "body1": f"{P4}/Crane/Bridge", "body2": f"{P4}/Crane/Bridge/Trolley",
+         "rope": f"{P4}/Crane/Bridge/Trolley/Rope", "cam": f"{P4}/CraneCam",
+         "followpoint": f"{P4}/Crane/Bridge/Trolley/Rope/Hook", "follower": f"{P4}/HullBlock",
+         "body1_min": [0, 10, 5], "body1_max": [0, 10, 30], "body2_min": [-10, 0, 0], "body2_max": [10, 0, 0],
+         "rope_min": [1, 1, 1], "rope_max": [1, 9, 1], "rope_direction": [0, 1, 0], "speed": 5,
+         "body1_axis": "Vertical", "body2_axis": "Horizontal", "rope_axis": "CraneRope"}]),
     obj("Bridge", (0, 10, 5), children=[
         body("Beam", (0, 0.5, 0), (30, 0.6, 1), (0.9, 0.75, 0.1, 1)),
         obj("Trolley", (0, 0, 0), mesh("box", (0.3, 0.3, 0.3, 1)), children=[
@@ -271,41 +374,50 @@ crane_rig = obj("Crane", (0, 0, 0), [
     body("LegWest", (-15, 5, 17), (1, 10, 1), (0.9, 0.75, 0.1, 1)),
     body("LegEast", (15, 5, 17), (1, 10, 1), (0.9, 0.75, 0.1, 1))])
 
-# The main camera is the first active one tagged so, and the on-foot view comes first.
-def crane_view(on):
-    return [setactive("/Main Camera", not on), setactive(f"{P4}/CraneCam", on)]
+# At the crane the player sits in its cab: the walker and its stick are put away, the crane's
+# camera and controls come up (the main camera is the first active one tagged so).
+def at_crane(on_):
+    return [setactive("/Main Camera", not on_), setactive(f"{P4}/CraneCam", on_),
+            setactive("/Player", not on_), setactive("/Canvas/GamePlay/Joystick", not on_),
+            setactive("/Canvas/GamePlay/Level4", on_), setactive(f"{P4}/Crane/Drive", on_)]
 
-level4 = obj(L4, active=False, comps=[
-    {"type": "MissionAI", "objective": [
-        # The crane is driven through its own camera: its stick moves the load along that view.
-        task("Meet the foreman at the crane.", 1,
-             [setactive("/Canvas/GamePlay/Level4", True), *crane_view(True), call(f"{P4}/Glows", "Effect", "Glow_In"),
-              gesture(f"{P4}/Foreman", "one_hand_wave")]),
-        task("Lower the hull block into the glowing bay.", 1,
-             [setactive("/Canvas/GamePlay/Level4", False), *crane_view(False), setactive("/Canvas/GamePlay/Level4Fit", True),
-              call(f"{P4}/Glows", "Effect", "Destroy"), call(f"{P4}/Glows", "Effect", "Glow_Out"),
-              gesture(f"{P4}/Foreman", "Clapping"), gesture(f"{P4}/Welder", "Clapping")]),
-        task("Fit the deck plates onto the hull.", 1,
-             [call(f"{P4}/Glows", "Effect", "Destroy"), call(f"{P4}/Glows", "Effect", "Glow"),
-              gesture(f"{P4}/Foreman", "Victory"), gesture(f"{P4}/Welder", "Victory"),
-              gm("LevelComplete", 2.0), showcase(L4)])],
-     "onLevelStart": own_controls(None), "onLevelStart_onClick": []},
-    showcase_timer()], children=[
+level4 = level_root(L4, [
+    task("Meet the foreman at the crane.", 1, on(f"{P4}/ForemanSpot"),
+         off(f"{P4}/ForemanSpot") + [gesture(f"{P4}/Foreman", "one_hand_wave")]),
+    # The crane is driven through its own camera: its stick moves the load along that view. The
+    # player keeps the crane through the pause, to set the block down, and leaves it as the
+    # plates come up.
+    task("Lower the hull block into the glowing bay.", 1,
+         at_crane(True) + on(f"{P4}/Bay") + [call(f"{P4}/Glows", "Effect", "Glow_In")],
+         off(f"{P4}/Bay") + [call(f"{P4}/Glows", "Effect", "Destroy"), gesture(f"{P4}/Foreman", "Clapping"),
+                             gesture(f"{P4}/Welder", "Clapping")]),
+    task("Fit the deck plates onto the hull.", 1,
+         at_crane(False) + on("/Canvas/GamePlay/Level4Fit", f"{P4}/Hull/Marker") +
+         [call(f"{P4}/Glows", "Effect", "Glow_Out")],
+         off("/Canvas/GamePlay/Level4Fit", f"{P4}/Hull/Marker") +
+         [call(f"{P4}/Glows", "Effect", "Destroy"), call(f"{P4}/Glows", "Effect", "Glow"),
+          gesture(f"{P4}/Foreman", "Victory"), gesture(f"{P4}/Welder", "Victory"),
+          gm("LevelComplete", 2.0), showcase(L4)])],
+    extra=[showcase_timer()], children=[
     worker("Foreman", (-6, 1, 10), "Inspecting"),
     worker("Welder", (-13, 1, 24), "ButtonPush"),
-    zone("ForemanSpot", (-6, 1.5, 8), L4, size=(3, 3, 3), path=f"{P4}/ForemanSpot", useTag=True, otherTag="Player"),
-    obj("CraneCam", (0, 16, -10), [{"type": "Camera", "fieldOfView": 50}], rot=(30, 0, 0), tag="MainCamera",
+    zone("ForemanSpot", (-6, 1.5, 8), L4, f"{P4}/ForemanSpot", size=(3, 3, 3), mark="Foreman"),
+    # High behind the rails, aimed at the middle of the crane's travel: the whole of it, the
+    # block at any height and the bay stay below the top row.
+    obj("CraneCam", (0, 24, -12), [{"type": "Camera", "fieldOfView": 50}], rot=(34, 0, 0), tag="MainCamera",
         active=False),
     crane_rig,
     obj("HullBlock", (0, 8, 5), mesh("box", (0.5, 0.55, 0.6, 1)) + [{"type": "BoxCollider"}],
         tag="Load", scale=(1.5, 1.5, 1.5)),
-    zone("Bay", BAY, L4, size=(4, 3, 4), path=f"{P4}/Bay", useTag=True, otherTag="Load"),
+    zone("Bay", BAY, L4, f"{P4}/Bay", size=(4, 2, 4), mark="Bay", otherTag="Load"),
     # Glow_In marks the bay, Glow_Out the plate pallet, Glow the finished hull.
     obj("Glows", comps=[{"type": "Effect", "Glow_InPrefab": f"{P4}/Glows/BayGlow",
                          "Glow_OutPrefab": f"{P4}/Glows/PalletGlow", "GlowPrefab": f"{P4}/Glows/HullGlow"}],
         children=[obj(n, p, mesh("sphere", (1, 0.9, 0.3, 0.4)), scale=(3, 0.3, 3))
                   for n, p in (("BayGlow", (10, 0.1, 30)), ("PalletGlow", (-10, 0.1, 18)), ("HullGlow", (-10, 0.1, 30)))]),
-    obj("Hull", (-10, 0, 30), mesh("box", (0.25, 0.3, 0.45, 1)), children=[
+    # The plates go onto its deck, 1.2 up, where the slots lie.
+    obj("Hull", (-10, 0, 30), children=[
+        body("Shape", (0, 0.6, 0), (3, 1.2, 7), (0.25, 0.3, 0.45, 1)), marker("Hull", active=False)] + [
         obj(f"Slot{i+1}", (0, 1.2, -2 + 2*i), rot=(0, 90, 0), scale=(1.8, 0.1, 1.2)) for i in range(3)]),
     obj("Pallet", (-10, 0.2, 18), mesh("box", (0.55, 0.4, 0.2, 1)), children=[
         obj(f"Plate{i+1}", (0, 0.3 + 0.2*i, 0), mesh("box", (0.7, 0.7, 0.75, 1)), scale=(1.8, 0.1, 1.2))
@@ -317,11 +429,13 @@ level4 = obj(L4, active=False, comps=[
     obj("YardSounds", (0, 2, 20), [{"type": "RandomSounds", "sounds": CLIPS}]),
 ])
 
+# ---- Level 5: the truck, the two loading bays, the crew ----
 # The truck stands beside the road facing +z; the cargo on its bed carries it through the bays.
 truck = obj("Truck", (8, 0, 5), [
     {"type": "CharacterController", "center": [0, 1.3, 0], "radius": 1.2, "height": 2.6},
     {"type": "CarController", "maxSpeed": 10, "acceleration": 8},
-    {"type": "EnterExitVehicle", "btnEnter": "/Canvas/GamePlay/Level5/Enter", "btnExit": "/Canvas/GamePlay/Level5/Exit",
+    {"type": "EnterExitVehicle", "btnEnter": "/Canvas/GamePlay/Level5/EnterSlot/Enter",
+     "btnExit": "/Canvas/GamePlay/Level5/ExitSlot/Exit",
      "fps_controls": "/Canvas/GamePlay/Joystick", "driving_controls": "/Canvas/GamePlay/Level5/Drive",
      "vehicle_camera": f"{P5}/Truck/TruckCam", "FPS_Camera": "/Main Camera", "FPS_Weapons": f"{P5}/Hands",
      "FPS_Player": "/Player", "FPS_Effects": f"{P5}/Dust"}], children=[
@@ -329,40 +443,49 @@ truck = obj("Truck", (8, 0, 5), [
     body("Bed", (0, 1.0, -1), (2.4, 0.4, 3.4), (0.3, 0.3, 0.3, 1)),
     obj("Cargo", (0, 1.8, -1), mesh("box", (0.7, 0.7, 0.75, 1)) + [{"type": "BoxCollider", "size": [2, 1, 2]}],
         tag="Cargo"),
-    obj("Label", (0, 3.5, 0), [{"type": "HudMarker", "label": "Truck", "color": [0.2, 0.8, 1, 1]}]),
-    obj("TruckCam", (0, 5, -9), [{"type": "Camera", "fieldOfView": 60}], rot=(20, 0, 0), tag="MainCamera",
+    marker("Truck", 3.5, name="CabMarker", active=False, color=(0.2, 0.8, 1, 1)),
+    # High and far enough back that the truck stays in the middle, clear of the pedals.
+    obj("TruckCam", (0, 6, -12), [{"type": "Camera", "fieldOfView": 60}], rot=(18, 0, 0), tag="MainCamera",
         active=False)] + [
     obj(f"Wheel{i+1}", (x, 0.5, z), mesh("cylinder", (0.1, 0.1, 0.1, 1)) +
         [{"type": "WheelMover", "turnSpeed": 12, "Y": True}], rot=(0, 0, 90), scale=(1, 0.3, 1))
     for i, (x, z) in enumerate(((-1.3, 1.6), (1.3, 1.6), (-1.3, -1.8), (1.3, -1.8)))])
 
 def crew(name, pos, rot):
+    # Walks up to the player from anywhere in the yard, then stands; its greeting reports
+    # once the player is within reach.
     return obj(name, pos, mesh("capsule", (0.2, 0.5, 0.9, 1)) + [
         {"type": "CharacterController", "center": [0, 1, 0], "radius": 0.4, "height": 1.8},
         {"type": "Animation", "clips": {"Idle": 2.0, "Walk": 0.8}, "clip": "Idle", "wrapMode": "loop"},
-        {"type": "PlayerFollower", "targetPlayer": "/Player", "followRange": 30, "maxForwardSpeed": 0.3,
+        {"type": "PlayerFollower", "targetPlayer": "/Player", "followRange": 200, "maxForwardSpeed": 0.3,
          "Idle": "Idle", "Walk": "Walk"}], rot=rot, children=[
-        # Reports once when the crew member has come up to the player.
-        zone("Greet", (0, 1.5, 0), L5, size=(7, 3, 7), path=f"{P5}/Crew/{name}/Greet", useTag=True,
-             otherTag="Player")])
+        zone("Greet", (0, 1.5, 0), L5, f"{P5}/Crew/{name}/Greet", size=(7, 3, 7), mark="Crew", active=True)])
 
-level5 = obj(L5, active=False, comps=[
-    {"type": "MissionAI", "objective": [
-        task("Walk over to the truck.", 1, [setactive("/Canvas/GamePlay/Level5/Enter", True)]),
-        task("Climb into the cab.", 1),
-        task("Drive the plates through both loading bays.", 2),
-        task("Step out of the truck.", 1, [setactive(f"{P5}/Crew", True)]),
-        task("Wait for the crew to join you.", 2, [gm("LevelComplete", 2.0), showcase(L5)])],
-     "onLevelStart": own_controls("Level5"), "onLevelStart_onClick": []},
-    showcase_timer()], children=[
+# Reached by the cargo on the truck's bed; a bay spends itself at once, so backing in and out
+# again does not count it twice.
+def bay(name, z, words):
+    return zone(name, (8, 1.5, z), L5, f"{P5}/{name}", size=(8, 3, 6), mark=words, otherTag="Cargo")
+
+# The hut stands off the road, west of where it ends, so the bays do not lead past it.
+HUT = (-22, 1.5, 66)
+level5 = level_root(L5, [
+    task("Walk over to the truck.", 1, on(f"{P5}/TruckSide"), off(f"{P5}/TruckSide")),
+    task("Climb into the cab.", 1, on("/Canvas/GamePlay/Level5/EnterSlot", f"{P5}/Truck/CabMarker"),
+         off("/Canvas/GamePlay/Level5/EnterSlot", f"{P5}/Truck/CabMarker")),
+    task("Drive the plates through both loading bays.", 2, on(f"{P5}/BayA", f"{P5}/BayB"), off(f"{P5}/BayA", f"{P5}/BayB")),
+    # The Exit button comes up once the truck stands at the hut, by the crew.
+    task("Park at the crew hut and step out.", 1, on(f"{P5}/Hut"), off(f"{P5}/Hut", "/Canvas/GamePlay/Level5/ExitSlot")),
+    task("Wait for the crew to join you.", 2, on(f"{P5}/Crew"), [gm("LevelComplete", 2.0), showcase(L5)])],
+    start=on("/Canvas/GamePlay/Level5"), extra=[showcase_timer()], children=[
     truck,
     obj("Hands", (0, 1.2, 0.3)), obj("Dust", (0, 0.1, 0)),
-    zone("TruckSide", (5, 1.5, 5), L5, size=(3, 3, 3), path=f"{P5}/TruckSide", useTag=True, otherTag="Player"),
-    # Reached by the cargo on the truck's bed; each reports behind a fade to black.
-    zone("BayA", (8, 1.5, 30), L5, size=(8, 3, 6), path=f"{P5}/BayA", useTag=True, otherTag="Cargo", usefade=True),
-    zone("BayB", (8, 1.5, 50), L5, size=(8, 3, 6), path=f"{P5}/BayB", useTag=True, otherTag="Cargo", usefade=True),
-    obj("Crew", active=False, children=[crew("CrewA", (-14, 0, 75), (0, 120, 0)),
-                                        crew("CrewB", (24, 0, 78), (0, 230, 0))]),
+    zone("TruckSide", (5, 1.5, 5), L5, f"{P5}/TruckSide", size=(3, 3, 3), mark="Truck"),
+    bay("BayA", 30, "Loading bay A"), bay("BayB", 50, "Loading bay B"),
+    zone("Hut", HUT, L5, f"{P5}/Hut", size=(10, 3, 8), mark="Crew hut", otherTag="Cargo",
+         actions=on("/Canvas/GamePlay/Level5/ExitSlot")),
+    box("HutHouse", (HUT[0] - 9, 1.5, HUT[2]), (6, 3, 6), (0.5, 0.35, 0.25, 1)),
+    obj("Crew", active=False, children=[crew("CrewA", (-34, 0, 76), (0, 120, 0)),
+                                        crew("CrewB", (-10, 0, 80), (0, 230, 0))]),
     # Cones dropped above the yard settle on whatever lies below; the one over the ramp tilts with it.
     obj("Ramp", (-12, 0, 40), [{"type": "BoxCollider", "size": [6, 1, 10]}] + mesh("box", (0.4, 0.4, 0.35, 1)),
         rot=(-15, 0, 0)),
@@ -372,7 +495,9 @@ level5 = obj(L5, active=False, comps=[
         obj("Shape", (0, 0.4, 0), mesh("cylinder", (1, 0.5, 0, 1)), scale=(0.4, 0.4, 0.4))]),
 ])
 
-# The scope follows the player's eye; the rifle aims along it (+z, down the lion's path).
+# ---- Level 6: the rifle, the lookout, the lions ----
+# The rifle rides at the player's eye (its holder follows the eye) and shoots along the view
+# of the main camera, through the crosshair; its zoom narrows that view.
 def lion(group, z):
     return obj(group, (0, 0, z), children=[obj("Lion", (0, 0, 0), mesh("capsule", (0.8, 0.6, 0.2, 1)) + [
         {"type": "CharacterController", "center": [0, 0.8, 0], "radius": 0.6, "height": 1.6},
@@ -381,27 +506,24 @@ def lion(group, z):
          "corpseSeconds": 0.5},
         {"type": "HudMarker", "label": "Lion", "color": [1, 0.2, 0.1, 1]}], rot=(0, 180, 0))])
 
-level6 = obj(L6, active=False, comps=[
-    {"type": "MissionAI", "objective": [
-        task("Take the rifle from the rack.", 1,
-             [setactive(f"{P6}/Scope/Rifle", True), setactive("/Canvas/GamePlay/Level6", True),
-              setactive(f"{P6}/RackRifle", False)]),
-        task("Climb the lookout.", 1, [setactive(f"{P6}/Pride", True)]),
-        task("Stop the three lions.", 3, [gm("LevelComplete", 2.0), showcase(L6)])],
-     "onLevelStart": own_controls(None), "onLevelStart_onClick": []},
-    showcase_timer()], children=[
-    obj("Scope", (0, 1.1, 0), [{"type": "Camera", "fieldOfView": 60},
-                               {"type": "PositionMapper", "target": "/Player/Eye", "follower": f"{P6}/Scope"}],
+level6 = level_root(L6, [
+    task("Take the rifle from the rack.", 1, on(f"{P6}/Rack"),
+         off(f"{P6}/Rack", f"{P6}/RackRifle") + on(f"{P6}/Scope/Rifle", "/Canvas/GamePlay/Level6")),
+    task("Climb the lookout.", 1, on(f"{P6}/Lookout"), off(f"{P6}/Lookout")),
+    task("Stop the three lions.", 3, on(f"{P6}/Pride"), [gm("LevelComplete", 2.0), showcase(L6)])],
+    # The one way to lose here besides running out of bullets (the counter says that itself).
+    start=[gm("SetGameOverReason", "The lions got you.")], extra=[showcase_timer()], children=[
+    obj("Scope", (0, 1.1, 0), [{"type": "PositionMapper", "target": "/Player/Eye", "follower": f"{P6}/Scope"}],
         children=[obj("Rifle", (0.25, -0.2, 0.5), mesh("box", (0.2, 0.2, 0.2, 1)) + [
-            {"type": "Weapon", "fireButton": "F", "camera": f"{P6}/Scope", "range": 100, "damage": 25,
+            {"type": "Weapon", "fireButton": "F", "camera": "/Main Camera", "range": 100, "damage": 25,
              "fireInterval": 0.25, "zoomFieldsOfView": [60, 40, 25, 12]}], scale=(0.08, 0.08, 0.8), active=False)]),
     body("RackRifle", (1.5, 1.2, 6), (0.08, 0.08, 0.8), (0.2, 0.2, 0.2, 1)),
-    zone("Rack", (0, 1.5, 6), L6, size=(3, 3, 3), path=f"{P6}/Rack", useTag=True, otherTag="Player"),
-    zone("Lookout", (0, 1.5, 14), L6, size=(3, 3, 3), path=f"{P6}/Lookout", useTag=True, otherTag="Player"),
+    zone("Rack", (0, 1.5, 6), L6, f"{P6}/Rack", size=(3, 3, 3), mark="Rifle rack"),
+    zone("Lookout", (0, 1.5, 14), L6, f"{P6}/Lookout", size=(3, 3, 3), mark="Lookout"),
     obj("Pride", active=False, children=[lion("A", 40), lion("B", 55), lion("C", 70)]),
 ])
 
-levels["children"] += [level4, level5, level6]
+levels = {"name": "Levels", "children": [level1, level2, level3, level4, level5, level6]}
 
 # The finished ship on the level-complete screen, seen by an orbiting camera.
 showcase_obj = obj("Showcase", active=False, comps=[
@@ -410,6 +532,15 @@ showcase_obj = obj("Showcase", active=False, comps=[
                           body("Deck", (0, 2.1, 0), (3, 0.2, 12), (0.7, 0.7, 0.75, 1)),
                           body("Bridge", (0, 3, -3.5), (2.4, 1.6, 2), (0.95, 0.95, 0.95, 1))]),
     obj("OrbitCam", (0, 6, -16), [{"type": "Camera", "fieldOfView": 40}], tag="MainCamera")])
+
+# The yard is fenced: nobody walks or drives off the edge of the world.
+GROUND_CENTRE, GROUND_SIZE, FENCE_HEIGHT = (0, 25), 120, 4
+def fences():
+    cx, cz, half = GROUND_CENTRE[0], GROUND_CENTRE[1], GROUND_SIZE / 2
+    sides = [("North", (cx, cz + half), (GROUND_SIZE, 1)), ("South", (cx, cz - half), (GROUND_SIZE, 1)),
+             ("East", (cx + half, cz), (1, GROUND_SIZE)), ("West", (cx - half, cz), (1, GROUND_SIZE))]
+    return obj("Fence", children=[box(n, (x, FENCE_HEIGHT / 2, z), (w, FENCE_HEIGHT, d), (0.55, 0.5, 0.4, 1))
+                                  for n, (x, z), (w, d) in sides])
 
 PIVOT_HEIGHT, CAMERA_BACK, CAMERA_TILT = 2.4, 5.5, 12
 # Where the walker puts the camera for a player standing at the origin, so the first picture agrees.
@@ -438,14 +569,16 @@ scene = {"objects": [
     {"name": "GameManager", "components": [
         {"type": "GameManager", "pnLevelComplete": "/Canvas/LevelComplete", "pnGamePlay": "/Canvas/GamePlay",
          "pnGameOver": "/Canvas/GameOver", "pnPause": "/Canvas/Pause", "nextButton": "/Canvas/LevelComplete/Next",
-         "pnPleaseWait": "/Canvas/PleaseWait", "blackscreen": "/FadeCanvas/Black", "pnMission": "/Canvas/Mission",
-         "txtMission": "/Canvas/Mission/Text", "objective_text": "/Canvas/GamePlay/Counter/Done",
-         "total_objective_text": "/Canvas/GamePlay/Counter/Total"},
-        {"type": "KeyPressPaused"}]},
+         "pnPleaseWait": "/Canvas/PleaseWait", "blackscreen": "/FadeCanvas/Black",
+         "pnMission": "/Canvas/GamePlay/MissionSlot/Mission", "txtMission": "/Canvas/GamePlay/MissionSlot/Mission/Text",
+         "objective_text": "/Canvas/GamePlay/Counter/Done", "total_objective_text": "/Canvas/GamePlay/Counter/Total",
+         "txtReason": "/Canvas/GameOver/Reason"}]},
     {"name": "LevelManager", "components": [
         {"type": "LevelManager", "Levels": [f"/Levels/{n}" for n in (L1, L2, L3, L4, L5, L6)]}]},
-    {"name": "HUD", "components": [{"type": "HudMarkers", "camera": "/Main Camera"}]},
-    box("Ground", (0, -0.5, 25), (120, 1, 120), (0.35, 0.38, 0.35, 1)),
+    # Places its markers for the main camera of the moment: the walker's, the crane's, the truck's.
+    {"name": "HUD", "components": [{"type": "HudMarkers"}]},
+    box("Ground", (GROUND_CENTRE[0], -0.5, GROUND_CENTRE[1]), (GROUND_SIZE, 1, GROUND_SIZE), (0.35, 0.38, 0.35, 1)),
+    fences(),
     {"name": "Player", "tag": "Player", "position": [0, 0, 0],
      "components": [{"type": "CharacterController", "center": [0, 1, 0], "radius": 0.4, "height": 1.8},
                     {"type": "MeshFilter", "mesh": "capsule"}, {"type": "MeshRenderer", "color": [0.9, 0.6, 0.1, 1]},
@@ -454,8 +587,11 @@ scene = {"objects": [
                     # The stick walks it, a drag on the look area (or with the mouse) turns it.
                     {"type": "FirstPersonController", "walkSpeed": 5, "lookButton": 0, "camera": "/Main Camera",
                      "eye": "/Player/CameraPivot", "cameraDistance": CAMERA_BACK, "minPitch": -40, "maxPitch": 60}],
-     # Eye height, where the rifle's scope rides in level 6; the view turns about the pivot.
-     "children": [{"name": "Eye", "position": [0, 1.1, 0]}, {"name": "CameraPivot", "position": [0, PIVOT_HEIGHT, 0]}]},
+     # Eye height, where the rifle's scope rides in level 6; the view turns about the pivot. The
+     # carrying spots take level 2's crates, half their size, at the player's sides.
+     "children": [{"name": "Eye", "position": [0, 1.1, 0]}, {"name": "CameraPivot", "position": [0, PIVOT_HEIGHT, 0]},
+                  {"name": "CarryLeft", "position": [-0.9, 1.1, 0.3], "scale": [0.5, 0.5, 0.5]},
+                  {"name": "CarryRight", "position": [0.9, 1.1, 0.3], "scale": [0.5, 0.5, 0.5]}]},
     levels, showcase_obj, canvas, fade]}
 
 dress_gameplay(scene)

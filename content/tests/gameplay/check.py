@@ -1,20 +1,37 @@
 #!/usr/bin/env python3
-"""Plays the levels of content/scenes/Gameplay.json by script and checks the log, the stored
-progress and the screens."""
+"""Plays every level of content/scenes/Gameplay.json as a player does (held keys and axes,
+taps on buttons as they come up) and checks the log, the stored progress and the screens.
+Each level runs twice: with a player's pace, and with every tap made the first frame its
+button is on screen (`asap S CMD` in a script: wait S, then CMD; or, quick, try CMD every
+frame for those S seconds), so that no quick tap can strand or skip a level."""
 import json, os, re, sqlite3, subprocess, sys, tempfile
 
 shipyard = sys.argv[1]
 here = os.path.dirname(os.path.abspath(__file__))
 content = os.path.normpath(os.path.join(here, "..", ".."))
+FPS = 60
 failures = []
 
 def check(cond, what):
     if not cond:
         failures.append(what)
 
-def play(level, script_name, reports, unlock_before=1, lost=False):
+def expand(text, quick):
+    out = []
+    for line in text.splitlines():
+        m = re.match(r"\s*asap\s+(\S+)\s+(.*)$", line)
+        if not m:
+            out.append(line)
+        elif quick:
+            out += [f"try {m.group(2)}", "frames 1"] * round(float(m.group(1)) * FPS) + [f"try {m.group(2)}"]
+        else:
+            out += [f"wait {m.group(1)}", m.group(2)]
+    return "\n".join(out) + "\n"
+
+def play(level, script_name, reports, unlock_before=1, lost=False, quick=False):
     """Runs one level from a stored level number to its level-complete screen (or, `lost`, its
     game-over screen); returns the temp folder, the final dump, its objects by path and the log."""
+    name = f"level {level} ({script_name}{', quick taps' if quick else ''})"
     tmp = tempfile.mkdtemp(prefix="shipyard-gameplay-")
     db = sqlite3.connect(os.path.join(tmp, "prefs.db"))
     db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID")
@@ -24,27 +41,34 @@ def play(level, script_name, reports, unlock_before=1, lost=False):
     text = open(os.path.join(here, script_name)).read()
     # DUMP_SOME_NAME in a script is a dump written to dump_some_name.json in the run's folder.
     text = re.sub(r"\bDUMP_[A-Z_]+\b", lambda m: os.path.join(tmp, m.group(0).lower() + ".json"), text)
-    open(os.path.join(tmp, "run.script"), "w").write(text)
+    open(os.path.join(tmp, "run.script"), "w").write(expand(text, quick))
     p = subprocess.run([shipyard, "--headless", "--content", content, "--scene", "Gameplay",
                         "--prefs", os.path.join(tmp, "prefs.db"), "--script", os.path.join(tmp, "run.script"),
                         "--log", os.path.join(tmp, "log.txt"), "--dump", os.path.join(tmp, "dump.json"),
-                        "--trace", os.path.join(tmp, "trace.jsonl"), "--seed", "7"],
+                        "--trace", os.path.join(tmp, "trace.jsonl"), "--seed", "7", "--fps", str(FPS)],
                        capture_output=True, text=True, timeout=120)
-    check(p.returncode == 0, f"level {level}: the run exits 0 (got {p.returncode}: {p.stderr})")
+    check(p.returncode == 0, f"{name}: the run exits 0 (got {p.returncode}: {p.stderr})")
     log = open(os.path.join(tmp, "log.txt")).read().splitlines()
-    check(log[:1] == [f"level {level}"], f"level {level}: the bootstrap logs the level first: {log[:3]}")
-    check(log.count("MissionDone") == reports, f"level {level}: {reports} reports: {log}")
+    check(log[:1] == [f"level {level}"], f"{name}: the bootstrap logs the level first: {log[:3]}")
+    check(log.count("MissionDone") == reports, f"{name}: {reports} reports, got {log.count('MissionDone')} "
+                                                 f"(statements: {statements(tmp)})")
     ends = [l for l in log if l.startswith("Level Complete") or l.startswith("Game Over")]
     expected = ["Game Over Fun"] if lost else ["Level Complete Fun", "Level Complete"]
-    check(ends == expected, f"level {level}: the level ends once as {'lost' if lost else 'completed'}: {ends}")
-    check(not any("error" in l.lower() for l in log), f"level {level}: no error lines: {[l for l in log if 'error' in l.lower()]}")
+    check(ends == expected, f"{name}: the level ends once as {'lost' if lost else 'completed'}: {ends}")
+    check(not any("error" in l.lower() for l in log), f"{name}: no error lines: {[l for l in log if 'error' in l.lower()]}")
     end = json.load(open(os.path.join(tmp, "dump.json")))
     objs = {o["path"]: o for o in end["objects"]}
     shown, hidden = ("/Canvas/GameOver", "/Canvas/LevelComplete") if lost else ("/Canvas/LevelComplete", "/Canvas/GameOver")
-    check(objs[shown]["activeSelf"] is True, f"level {level}: {shown} shows")
-    check(objs[hidden]["activeSelf"] is False, f"level {level}: {hidden} stays hidden")
-    check(objs["/Canvas/GamePlay"]["activeSelf"] is False, f"level {level}: the game-play panel is gone")
+    check(objs[shown]["activeSelf"] is True, f"{name}: {shown} shows")
+    check(objs[hidden]["activeSelf"] is False, f"{name}: {hidden} stays hidden")
+    check(objs[shown + "/MoreGames"]["activeInHierarchy"] is True, f"{name}: the end screen offers more games")
+    check(objs["/Canvas/GamePlay"]["activeSelf"] is False and
+          objs["/Canvas/GamePlay/MissionSlot/Mission"]["activeInHierarchy"] is False,
+          f"{name}: the game-play panel is gone, and the statement with it")
     return tmp, end, objs, log
+
+def statements(tmp):
+    return [e.get("text") for e in trace(tmp, "statement")]
 
 def dumped(tmp, name):
     path = os.path.join(tmp, name + ".json")
@@ -63,121 +87,176 @@ def near(a, b, tol=0.05):
 def comp(obj, kind):
     return next(c for c in obj["components"] if c["type"] == kind)
 
-# Level 1, on foot with the tutorial: office, three dock markers, the gate.
-tmp, end, objs, log = play(1, "level1.script", 5)
-# The level's ad breaks, read off the trace: sequence 0 as the scene is created, the banner one
-# frame after the level-complete screen, sequence 1 a quarter second after LevelComplete.
-asked = [(e["frame"], e["sequence"]) for e in trace(tmp, "ad-sequence")]
-check(asked[:1] == [(0, 0)], f"sequence 0 is asked for at creation, before any frame: {asked}")
-banner = [e["frame"] for e in trace(tmp, "ad-show") if e["kind"] == "banner" and e["result"] == "shown"]
-later = [f for f, seq in asked if seq == 1]
-check(len(banner) == 1 and len(later) == 1, f"one banner and one sequence-1 request at the end: {banner} {later}")
-if len(banner) == 1 and len(later) == 1:
-    completed = banner[0] - 1   # the frame of the LevelComplete call and the screen swap
-    check(later[0] - completed == 15, f"sequence 1 comes 15 frames (0.25 s) after the call: {later[0]} vs {completed}")
-first = dumped(tmp, "dump_after_first")
-check(comp(first["/Canvas/Mission/Text"], "Text")["text"] == "Check the three dock markers.",
-      "the second statement is shown after the pause")
-check(comp(first["/Canvas/GamePlay/Counter/Total"], "Text")["text"] == "3" and
-      comp(first["/Canvas/GamePlay/Counter/Done"], "Text")["text"] == "0", "the counter shows 0 of 3")
-check(first["/Levels/Level1/Markers"]["activeSelf"] is True, "the markers appear after the first task")
-check(end["prefs"].get("levelUnlock") == 2, f"level 2 unlocked: {end['prefs']}")
-check(end["prefs"].get("Tutorial") == 1, f"the first counted report completes the tutorial: {end['prefs']}")
-check(objs["/Levels/Level1"]["activeSelf"] is True and objs["/Levels/Level2"]["activeSelf"] is False,
-      "only level 1 was activated")
-check(comp(objs["/HUD"], "HudMarkers")["render"] is False, "the markers are switched off at the end")
+def markers(objs):
+    """The labels of the HUD markers placed for the player, sorted."""
+    return sorted(p["label"] for p in comp(objs["/HUD"], "HudMarkers")["placed"])
 
-# Level 2: crates hidden by the store zone, a report while staying in the shed, one on leaving the exit.
-tmp, end, objs, log = play(2, "level2.script", 4, unlock_before=2)
-check(objs["/Levels/Level2/CrateA"]["activeSelf"] is False and objs["/Levels/Level2/CrateB"]["activeSelf"] is False,
-      "both crates vanished into the store")
-check(end["prefs"].get("levelUnlock") == 3, f"level 3 unlocked: {end['prefs']}")
+def text_of(objs, path):
+    return comp(objs[path], "Text")["text"]
 
-# Level 3: the dry dock behind a fade; completing the highest unlocked level unlocks the next.
-tmp, end, objs, log = play(3, "level3.script", 4, unlock_before=3)
-dark = dumped(tmp, "dump_in_the_dark")
-check(comp(dark["/FadeCanvas/Black"], "Image")["alpha"] > 0.9, "the screen is black while the dock reports")
-check(comp(objs["/FadeCanvas/Black"], "Image")["alpha"] == 0, "the screen clears again")
-check(end["prefs"].get("levelUnlock") == 4, f"level 4 unlocked: {end['prefs']}")
-check(objs["/Canvas/LevelComplete/Next"]["activeSelf"] is True, "a Next button while levels follow")
+for quick in (False, True):
+    how = "quick taps" if quick else "a player's pace"
 
-# Level 4: the crane carries the hull block on its hook into the bay, then the deck plates glide
-# onto the hull and the pallet that held them goes away.
-tmp, end, objs, log = play(4, "level4.script", 3, unlock_before=4)
-over = dumped(tmp, "dump_over_bay")
-check(near(over["/Levels/Level4/Crane/Bridge"]["position"], [0, 10, 30]) and
-      near(over["/Levels/Level4/Crane/Bridge/Trolley"]["position"], [10, 10, 30]),
-      "the crane's bridge and trolley stop at their rail ends over the bay")
-check(near(over["/Levels/Level4/HullBlock"]["position"], [10, 8, 30]), "the block hangs on the hook, high over the bay")
-check(over["/Levels/Level4/Bay"]["activeSelf"] is True, "a block passing high over the bay does not report")
-fitted = dumped(tmp, "dump_fitted")
-check(near(objs["/Levels/Level4/HullBlock"]["position"], [10, 1, 30]), "the rope lowered the block into the bay")
-check(objs["/Levels/Level4/Bay"]["activeSelf"] is False, "the bay reported and went away")
-for i in (1, 2, 3):
-    plate, slot = fitted.get(f"/Levels/Level4/Hull/Plate{i}"), fitted[f"/Levels/Level4/Hull/Slot{i}"]
-    check(plate is not None and near(plate["position"], slot["position"]), f"plate {i} sits on its slot of the hull")
-check("/Levels/Level4/Pallet" not in fitted, "the emptied pallet is destroyed")
-gestures = comp(objs["/Levels/Level4/Foreman"], "Animator")["values"]
-check(gestures.get("Victory") is True and not any(v for k, v in gestures.items() if k != "Victory"),
-      f"the foreman ends in the victory gesture only: {gestures}")
-check([objs[f"/Levels/Level4/Glows/{g}"]["activeSelf"] for g in ("BayGlow", "PalletGlow", "HullGlow")] ==
-      [False, False, True], "only the hull glows at the end")
-clips = {e["clip"] for e in trace(tmp, "sound") if e["clip"].startswith("audio/yard_")}
-check(clips and clips <= {"audio/yard_hammer.wav", "audio/yard_gull.wav"}, f"the yard sounds play, never the last clip: {clips}")
-check(end["prefs"].get("levelUnlock") == 5, f"level 5 unlocked: {end['prefs']}")
-check(objs["/Showcase"]["activeSelf"] is True and objs["/Main Camera"]["activeSelf"] is False,
-      "the orbit around the finished ship replaces the yard camera")
-check(comp(objs["/Showcase/OrbitCam"], "Camera")["fieldOfView"] < 25, "the secondary button zoomed the orbit camera in")
+    # Level 1, on foot with the tutorial: office, three dock markers, the gate.
+    tmp, end, objs, log = play(1, "level1.script", 5, quick=quick)
+    start = dumped(tmp, "dump_start")
+    check(start["/Levels/Level1/Office"]["activeSelf"] is True and markers(start) == ["Harbour office"],
+          f"level 1, {how}: the first task's place is up and marked: {markers(start)}")
+    check(start["/Canvas/GamePlay/Tutorial/Tip/Look"]["activeInHierarchy"] is True,
+          f"level 1, {how}: the tutorial tells the player how to look around")
+    check(not any(start[f"/Canvas/GamePlay/{b}"]["activeInHierarchy"] for b in ("Enter", "Exit", "Zoom")),
+          f"level 1, {how}: no Enter, Exit or Zoom on screen where they do nothing")
+    pause = dumped(tmp, "dump_pause")
+    check(pause["/Levels/Level1/Markers"]["activeSelf"] is False and markers(pause) == [],
+          f"level 1, {how}: the markers stay off through the pause after the office: {markers(pause)}")
+    gate = dumped(tmp, "dump_to_gate")
+    check(markers(gate) == ["Yard gate"], f"level 1, {how}: the marker moves on to the gate: {markers(gate)}")
+    check(objs["/Canvas/GamePlay/Tutorial"]["activeSelf"] is False, f"level 1, {how}: the tutorial is gone once done")
+    check(end["prefs"].get("Tutorial") == 1, f"level 1, {how}: the first counted report completes the tutorial")
+    check(end["prefs"].get("levelUnlock") == 2, f"level 1, {how}: level 2 unlocked: {end['prefs']}")
+    check(objs["/Levels/Level1"]["activeSelf"] is True and objs["/Levels/Level2"]["activeSelf"] is False,
+          f"level 1, {how}: only level 1 was activated")
+    check(comp(objs["/HUD"], "HudMarkers")["render"] is False, f"level 1, {how}: the markers are switched off at the end")
+    if not quick:
+        # The level's ad breaks, read off the trace: sequence 0 as the scene is created, the banner
+        # one frame after the level-complete screen, sequence 1 a quarter second after LevelComplete.
+        asked = [(e["frame"], e["sequence"]) for e in trace(tmp, "ad-sequence")]
+        check(asked[:1] == [(0, 0)], f"sequence 0 is asked for at creation, before any frame: {asked}")
+        banner = [e["frame"] for e in trace(tmp, "ad-show") if e["kind"] == "banner" and e["result"] == "shown"]
+        later = [f for f, seq in asked if seq == 1]
+        check(len(banner) == 1 and len(later) == 1, f"one banner and one sequence-1 request at the end: {banner} {later}")
+        if len(banner) == 1 and len(later) == 1:
+            completed = banner[0] - 1   # the frame of the LevelComplete call and the screen swap
+            check(later[0] - completed == 15, f"sequence 1 comes 15 frames (0.25 s) after the call: {later[0]} vs {completed}")
 
-# Level 5: into the truck, through both bays behind fades, out again; the crew walks up.
-tmp, end, objs, log = play(5, "level5.script", 7, unlock_before=6)
-driving = dumped(tmp, "dump_driving")
-check("/Levels/Level5/Truck/Player" in driving and driving["/Levels/Level5/Truck/Player"]["activeSelf"] is False,
-      "the player rides in the truck, put away")
-check(driving["/Levels/Level5/Truck/TruckCam"]["activeSelf"] is True and driving["/Canvas/GamePlay/Level5/Drive"]["activeSelf"] is True
-      and driving["/Canvas/GamePlay/Joystick"]["activeSelf"] is False, "the truck's camera and pedals replace the on-foot controls")
-dark = dumped(tmp, "dump_in_the_dark")
-check(comp(dark["/FadeCanvas/Black"], "Image")["alpha"] > 0.9, "the screen is black while a bay reports")
-check(comp(objs["/FadeCanvas/Black"], "Image")["alpha"] == 0, "the screen clears again")
-truck = objs["/Levels/Level5/Truck"]
-check(truck["position"][2] > 55 and comp(truck, "CarController")["speed"] == 0, f"the truck drove past the bays and stopped: {truck['position']}")
-check("/Player" in objs and objs["/Player"]["activeSelf"] is True and
-      near(objs["/Player"]["position"], [truck["position"][0] - 3, objs["/Player"]["position"][1], truck["position"][2]]),
-      "the player steps out beside the truck where it stopped")
-for c in ("CrewA", "CrewB"):
-    follower = objs[f"/Levels/Level5/Crew/{c}"]
-    check(comp(follower, "PlayerFollower")["isNear"] is True, f"{c} walked up to the player")
-check(any(l.startswith("Distance: ") for l in log), "the followers log their distance")
-wheel = [driving["/Levels/Level5/Truck/Wheel1"]["rotation"], objs["/Levels/Level5/Truck/Wheel1"]["rotation"]]
-check(wheel[0] != wheel[1], f"the wheels spin: {wheel}")
-check(abs(objs["/Levels/Level5/ConeFlat"]["position"][1] - 0.1) < 0.01, "the cone on the flat settles 0.1 above the ground")
-tilt = objs["/Levels/Level5/ConeRamp"]["rotation"][0]
-check(abs(tilt - 345) < 1, f"the cone on the ramp tilts with it: {tilt}")
-check(end["prefs"].get("levelUnlock") == 6, f"completing a level below the highest unlocked unlocks nothing: {end['prefs']}")
+    # Level 2: crates carried into the store, a report while staying in the shed, one on leaving the exit.
+    tmp, end, objs, log = play(2, "level2.script", 4, unlock_before=2, quick=quick)
+    carrying = dumped(tmp, "dump_carrying")
+    check("/Player/CrateA" in carrying and carrying["/Player/CrateA"]["activeSelf"] is True and
+          carrying["/Player/CrateA/Pickup"]["activeSelf"] is False,
+          f"level 2, {how}: walking into a crate picks it up; it rides with the player")
+    check(objs["/Player/CrateA"]["activeSelf"] is False and objs["/Player/CrateB"]["activeSelf"] is False,
+          f"level 2, {how}: both crates vanished into the store")
+    check(end["prefs"].get("levelUnlock") == 3, f"level 2, {how}: level 3 unlocked: {end['prefs']}")
 
-# Level 6: the rifle, the zoom dial, a bite that flashes the overlay, three lions shot.
-tmp, end, objs, log = play(6, "level6.script", 5, unlock_before=6)
-zoomed = dumped(tmp, "dump_zoomed")
-check(comp(zoomed["/Levels/Level6/Scope/Rifle"], "Weapon")["zoomLevel"] == 3 and
-      comp(zoomed["/Levels/Level6/Scope"], "Camera")["fieldOfView"] == 12, "the dial selects the last zoom level")
-check(abs(zoomed["/Canvas/GamePlay/Level6/ZoomDial/Knob"]["rotation"][2] - 290) < 1, "the dial's knob turns to 85 - 155 degrees")
-bitten = dumped(tmp, "dump_bitten")
-check(comp(bitten["/Player"], "Health")["health"] < 100 and comp(bitten["/Canvas/HitOverlay"], "Image")["alpha"] > 0.1,
-      "a lion's bite hurts the player and flashes the overlay")
-check(all(comp(objs[f"/Levels/Level6/Pride/{g}/Lion"], "CreatureAI")["state"] == "dead" for g in "ABC"), "all three lions are dead")
-check(comp(objs["/Levels/Level6/Scope/Rifle"], "Weapon")["shots"] == 6, "six shots were fired")
-icons = [objs[f"/Canvas/GamePlay/Level6/Bullets/B{i}"]["activeSelf"] for i in range(1, 8)]
-check(icons == [False] * 6 + [True], f"six bullet icons are used up, one is left: {icons}")
-check(end["prefs"].get("levelUnlock") == 6, f"the last level unlocks nothing: {end['prefs']}")
-check(objs["/Canvas/LevelComplete/Next"]["activeSelf"] is False, "no Next button after the last level")
+    # Level 3: the bow does not count before the dock; the dock behind a fade; the slipway.
+    tmp, end, objs, log = play(3, "level3.script", 4, unlock_before=3, quick=quick)
+    early = dumped(tmp, "dump_at_bow_early")
+    bow, player = early["/Levels/Level3/Bow"], early["/Player"]
+    check(bow["activeSelf"] is False and abs(player["position"][0] - bow["position"][0]) < 2.5 and
+          abs(player["position"][2] - bow["position"][2]) < 2.5 and text_of(early, "/Canvas/GamePlay/Counter/Done") == "0",
+          f"level 3, {how}: standing at the bow before the dock reports nothing")
+    dark = dumped(tmp, "dump_in_the_dark")
+    check(comp(dark["/FadeCanvas/Black"], "Image")["alpha"] > 0.9, f"level 3, {how}: the screen is black while the dock reports")
+    check(comp(objs["/FadeCanvas/Black"], "Image")["alpha"] == 0, f"level 3, {how}: the screen clears again")
+    check(end["prefs"].get("levelUnlock") == 4, f"level 3, {how}: level 4 unlocked: {end['prefs']}")
+    check(objs["/Canvas/LevelComplete/Next"]["activeSelf"] is True, f"level 3, {how}: a Next button while levels follow")
 
-# Level 6, lost: seven shots at nothing use up the bullets, the eighth ends the level.
+    # Level 4: the foreman; at the crane the block goes on its hook into the bay; the plates.
+    tmp, end, objs, log = play(4, "level4.script", 3, unlock_before=4, quick=quick)
+    foreman = dumped(tmp, "dump_at_foreman")
+    check(near(foreman["/Levels/Level4/Crane/Bridge"]["position"], [0, 10, 5]) and
+          near(foreman["/Levels/Level4/Crane/Bridge/Trolley"]["position"], [0, 10, 5]),
+          f"level 4, {how}: walking to the foreman does not drive the crane")
+    crane = dumped(tmp, "dump_at_crane")
+    check(crane["/Player"]["activeSelf"] is False and crane["/Levels/Level4/CraneCam"]["activeSelf"] is True and
+          crane["/Canvas/GamePlay/Level4"]["activeSelf"] is True and
+          crane["/Canvas/GamePlay/Joystick"]["activeSelf"] is False and markers(crane) == ["Bay"],
+          f"level 4, {how}: at the crane the player sits in its cab, the crane's view and controls up, the bay marked")
+    over = dumped(tmp, "dump_over_bay")
+    check(near(over["/Levels/Level4/Crane/Bridge"]["position"], [0, 10, 30]) and
+          near(over["/Levels/Level4/Crane/Bridge/Trolley"]["position"], [10, 10, 30]),
+          f"level 4, {how}: the crane's bridge and trolley stop at their rail ends over the bay")
+    check(near(over["/Levels/Level4/HullBlock"]["position"], [10, 8, 30]), f"level 4, {how}: the block hangs high over the bay")
+    check(over["/Levels/Level4/Bay"]["activeSelf"] is True, f"level 4, {how}: a block passing high over the bay does not report")
+    fitted = dumped(tmp, "dump_fitted")
+    check(near(objs["/Levels/Level4/HullBlock"]["position"], [10, 1, 30]), f"level 4, {how}: the rope lowered the block into the bay")
+    for i in (1, 2, 3):
+        plate, slot = fitted.get(f"/Levels/Level4/Hull/Plate{i}"), fitted[f"/Levels/Level4/Hull/Slot{i}"]
+        check(plate is not None and near(plate["position"], slot["position"]), f"level 4, {how}: plate {i} sits on its slot")
+    check("/Levels/Level4/Pallet" not in fitted, f"level 4, {how}: the emptied pallet is destroyed")
+    check(objs["/Player"]["activeSelf"] is True, f"level 4, {how}: the player is back on foot after the crane")
+    gestures = comp(objs["/Levels/Level4/Foreman"], "Animator")["values"]
+    check(gestures.get("Victory") is True and not any(v for k, v in gestures.items() if k != "Victory"),
+          f"level 4, {how}: the foreman ends in the victory gesture only: {gestures}")
+    check([objs[f"/Levels/Level4/Glows/{g}"]["activeSelf"] for g in ("BayGlow", "PalletGlow", "HullGlow")] ==
+          [False, False, True], f"level 4, {how}: only the hull glows at the end")
+    clips = {e["clip"] for e in trace(tmp, "sound") if e["clip"].startswith("audio/yard_")}
+    check(clips and clips <= {"audio/yard_hammer.wav", "audio/yard_gull.wav"}, f"level 4: the yard sounds, never the last clip: {clips}")
+    check(end["prefs"].get("levelUnlock") == 5, f"level 4, {how}: level 5 unlocked: {end['prefs']}")
+    check(objs["/Showcase"]["activeSelf"] is True and objs["/Main Camera"]["activeSelf"] is False,
+          f"level 4, {how}: the orbit around the finished ship replaces the yard camera")
+    check(comp(objs["/Showcase/OrbitCam"], "Camera")["fieldOfView"] < 25, f"level 4, {how}: the secondary button zooms the orbit camera")
+
+    # Level 5: into the truck, through both bays, on to the hut, out again; the crew walks up.
+    tmp, end, objs, log = play(5, "level5.script", 7, unlock_before=6, quick=quick)
+    at_truck = dumped(tmp, "dump_at_truck")
+    check(at_truck["/Canvas/GamePlay/Level5/EnterSlot"]["activeSelf"] is False and markers(at_truck) == [],
+          f"level 5, {how}: no Enter button during the pause after reaching the truck")
+    driving = dumped(tmp, "dump_driving")
+    check("/Levels/Level5/Truck/Player" in driving and driving["/Levels/Level5/Truck/Player"]["activeSelf"] is False,
+          f"level 5, {how}: the player rides in the truck, put away")
+    check(driving["/Levels/Level5/Truck/TruckCam"]["activeSelf"] is True and driving["/Canvas/GamePlay/Level5/Drive"]["activeSelf"] is True
+          and driving["/Canvas/GamePlay/Joystick"]["activeSelf"] is False, f"level 5, {how}: the truck's camera and pedals replace the on-foot controls")
+    check(driving["/Canvas/GamePlay/Level5/ExitSlot/Exit"]["activeInHierarchy"] is False and
+          driving["/Canvas/GamePlay/Level5/EnterSlot/Enter"]["activeInHierarchy"] is False,
+          f"level 5, {how}: neither Enter nor Exit is on screen while the bays are to be driven")
+    check(markers(driving) == ["Loading bay A", "Loading bay B"], f"level 5, {how}: both bays marked: {markers(driving)}")
+    out = dumped(tmp, "dump_out")
+    check(out["/Player"]["activeSelf"] is True and out["/Canvas/GamePlay/Level5/ExitSlot"]["activeSelf"] is False and
+          markers(out) == ["Crew", "Crew"], f"level 5, {how}: out of the truck at the hut, the crew marked: {markers(out)}")
+    truck = objs["/Levels/Level5/Truck"]
+    hut = objs["/Levels/Level5/Hut"]["position"]
+    check(abs(truck["position"][0] - hut[0]) < 8 and abs(truck["position"][2] - hut[2]) < 6 and
+          comp(truck, "CarController")["speed"] == 0, f"level 5, {how}: the truck stands at the hut: {truck['position']}")
+    for c in ("CrewA", "CrewB"):
+        check(comp(objs[f"/Levels/Level5/Crew/{c}"], "PlayerFollower")["isNear"] is True, f"level 5, {how}: {c} walked up")
+    check(any(l.startswith("Distance: ") for l in log), f"level 5, {how}: the followers log their distance")
+    wheel = [driving["/Levels/Level5/Truck/Wheel1"]["rotation"], objs["/Levels/Level5/Truck/Wheel1"]["rotation"]]
+    check(wheel[0] != wheel[1], f"level 5, {how}: the wheels spin: {wheel}")
+    check(abs(objs["/Levels/Level5/ConeFlat"]["position"][1] - 0.1) < 0.01, f"level 5, {how}: the cone on the flat settles")
+    tilt = objs["/Levels/Level5/ConeRamp"]["rotation"][0]
+    check(abs(tilt - 345) < 1, f"level 5, {how}: the cone on the ramp tilts with it: {tilt}")
+    check(end["prefs"].get("levelUnlock") == 6, f"level 5, {how}: below the highest unlocked, nothing unlocks: {end['prefs']}")
+
+    # Level 6: W held from the start reaches the rack and the lookout inside the pauses; the
+    # zoom dial; a bite flashes the overlay, the player's own hits do not; three lions shot.
+    tmp, end, objs, log = play(6, "level6.script", 5, unlock_before=6, quick=quick)
+    zoomed = dumped(tmp, "dump_zoomed")
+    check(comp(zoomed["/Levels/Level6/Scope/Rifle"], "Weapon")["zoomLevel"] == 3 and
+          comp(zoomed["/Main Camera"], "Camera")["fieldOfView"] == 12, f"level 6, {how}: the dial zooms the view to the last level")
+    check(abs(zoomed["/Canvas/GamePlay/Level6/ZoomDial/Knob"]["rotation"][2] - 290) < 1, f"level 6, {how}: the knob turns to 85 - 155")
+    bitten = dumped(tmp, "dump_bitten")
+    check(markers(bitten) == ["Lion", "Lion", "Lion"], f"level 6, {how}: the lions come, marked: {markers(bitten)}")
+    check(comp(bitten["/Player"], "Health")["health"] < 100 and comp(bitten["/Canvas/HitOverlay"], "Image")["alpha"] > 0.1,
+          f"level 6, {how}: a lion's bite hurts the player and flashes the overlay")
+    hit = dumped(tmp, "dump_first_hit")
+    check(comp(hit["/Levels/Level6/Pride/A/Lion"], "Health")["health"] == 25 and
+          comp(hit["/Canvas/HitOverlay"], "Image")["alpha"] == 0, f"level 6, {how}: the player's hit on a lion does not flash")
+    check(all(comp(objs[f"/Levels/Level6/Pride/{g}/Lion"], "CreatureAI")["state"] == "dead" for g in "ABC"),
+          f"level 6, {how}: all three lions are dead")
+    check(comp(objs["/Levels/Level6/Scope/Rifle"], "Weapon")["shots"] == 6, f"level 6, {how}: six shots were fired")
+    icons = [objs[f"/Canvas/GamePlay/Level6/Bullets/B{i}"]["activeSelf"] for i in range(1, 8)]
+    check(icons == [False] * 6 + [True], f"level 6, {how}: six bullet icons are used up, one is left: {icons}")
+    check(objs["/Canvas/LevelComplete/Next"]["activeSelf"] is False, f"level 6, {how}: no Next button after the last level")
+
+# Level 6, lost by the bullets: seven shots at nothing, a paused F that fires nothing, the eighth.
 tmp, end, objs, log = play(6, "level6_out.script", 1, unlock_before=6, lost=True)
 last = dumped(tmp, "dump_last_bullet")
 check(last["/Canvas/GameOver"]["activeSelf"] is False, "the shot that uses the last bullet does not end the level")
-check(comp(objs["/Levels/Level6/Scope/Rifle"], "Weapon")["lastHit"] is None, "the shots hit nothing")
+paused = dumped(tmp, "dump_paused")
+check(comp(paused["/Levels/Level6/Scope/Rifle"], "Weapon")["shots"] == 7 and paused["/Canvas/GameOver"]["activeSelf"] is False,
+      "F pressed while paused fires nothing")
+check(comp(objs["/Levels/Level6/Scope/Rifle"], "Weapon")["lastHit"] == "/Ground",
+      "the shots went into the ground before the lions were out")
 check(not any(objs[f"/Canvas/GamePlay/Level6/Bullets/B{i}"]["activeSelf"] for i in range(1, 8)), "every bullet icon is used up")
-check(comp(objs["/GameManager"], "GameManager")["isOver"] is True, "the level is lost")
+check(text_of(objs, "/Canvas/GameOver/Reason") == "Out of bullets.", f"the game-over screen says why: {text_of(objs, '/Canvas/GameOver/Reason')!r}")
+
+# Level 6, lost to the lions: standing on the lookout without a shot.
+tmp, end, objs, log = play(6, "level6_bitten.script", 2, unlock_before=6, lost=True)
+check(comp(objs["/Player"], "Health")["isDead"] is True, "the lions bit the player down")
+check(text_of(objs, "/Canvas/GameOver/Reason") == "The lions got you.",
+      f"the game-over screen says why: {text_of(objs, '/Canvas/GameOver/Reason')!r}")
 
 for f in failures:
     print("FAIL:", f)
