@@ -48,7 +48,8 @@ def play(level, script_name, reports, unlock_before=1, lost=False, quick=False):
                         "--trace", os.path.join(tmp, "trace.jsonl"), "--seed", "7", "--fps", str(FPS)],
                        capture_output=True, text=True, timeout=120)
     check(p.returncode == 0, f"{name}: the run exits 0 (got {p.returncode}: {p.stderr})")
-    log = open(os.path.join(tmp, "log.txt")).read().splitlines()
+    # The script's own lines (a tap tried before its button was up) are not the game's.
+    log = [l for l in open(os.path.join(tmp, "log.txt")).read().splitlines() if not l.startswith("script ")]
     check(log[:1] == [f"level {level}"], f"{name}: the bootstrap logs the level first: {log[:3]}")
     check(log.count("MissionDone") == reports, f"{name}: {reports} reports, got {log.count('MissionDone')} "
                                                  f"(statements: {statements(tmp)})")
