@@ -33,6 +33,7 @@
 #include "game/mission/loading_objects.h"
 #include "game/mission/mission_ai.h"
 #include "game/mission/on_trigger_and_collision.h"
+#include "game/shell/level_selection.h"
 #include "game/shell/load_level_button.h"
 #include "game/shell/loading_scene.h"
 #include "game/shell/main_menu_ui.h"
@@ -172,6 +173,8 @@ private:
     std::set<std::string> tags_, names_;
     std::optional<Box> banner_;
     std::string bannerFile_;
+    std::size_t levelCount_ = 0;   // of the first LevelManager in build order
+    std::string levelsFile_;
 
     static std::string fileOf(const std::string& error) { return error.substr(0, error.find(": ")); }
 
@@ -205,6 +208,10 @@ private:
                 forEachObject(*root, [&](SceneObject& o) {
                     tags_.insert(o.tag());
                     names_.insert(o.name());
+                    if (auto* lm = o.GetComponent<game::LevelManager>(); lm && !f.isTemplate && levelsFile_.empty()) {
+                        levelsFile_ = f.file;
+                        levelCount_ = lm->Levels.size();
+                    }
                     // The ad manager the game keeps is the first one created: the first in build order.
                     if (auto* sdk = o.GetComponent<ads::MorvaSdk>(); sdk && !f.isTemplate && bannerFile_.empty()) {
                         bannerFile_ = f.file;
@@ -304,6 +311,22 @@ private:
             }
         }
         if (auto* m = o.GetComponent<game::MissionAI>()) checkMission(f, o, *m);
+        if (auto* ls = o.GetComponent<game::LevelSelection>()) checkLevelList(f, o, *ls);
+    }
+
+    // The menu's level list offers what the gameplay scene's LevelManager has: a button, and
+    // a page of its scroll view, per level.
+    void checkLevelList(const LoadedFile& f, const SceneObject& o, const game::LevelSelection& ls) {
+        const std::string what = "LevelSelection on " + o.path();
+        if (!levelsFile_.empty() && ls.levels.size() != levelCount_)
+            report(f, o, &ls, "/levels", what + " lists " + std::to_string(ls.levels.size()) + " level buttons; the LevelManager in " +
+                                             levelsFile_ + " has " + std::to_string(levelCount_) + " levels");
+        if (const engine::ScrollSnap* scroll = ls.scroll.get();
+            scroll && static_cast<std::size_t>(std::max(scroll->pages, 1)) != ls.levels.size()) {
+            const SceneObject& so = scroll->gameObject();
+            report(f, so, scroll, "/pages", "ScrollSnap on " + so.path() + " has " + std::to_string(scroll->pages) +
+                                                " pages for the " + std::to_string(ls.levels.size()) + " level buttons of " + what);
+        }
     }
 
     // " (level 3)" for the root that a LevelManager of the file lists third.

@@ -124,6 +124,13 @@ TEST(ContentCheck, EachKindOfMistakeIsOneLineWithFileAndPointer) {
            "objective": [{"Statement": "Go.", "count": 1}, {"count": 2}]}]},
            {"name": "Levels", "components": [{"type": "LevelManager", "Levels": ["/Level"]}]})"),
          "scenes/Main.json: /objects/0/components/0/objective/1: ", "(level 1), task 2: no Statement"},
+        {"a level list shorter than the levels", std::string(kLevel) + R"(, {"name": "Levels", "components": [{"type": "LevelManager", "Levels": ["/Level", "/Level"]}]},
+           {"name": "List", "components": [{"type": "LevelSelection"}]})",
+         "scenes/Main.json: /objects/2/components/0/levels: ", "lists 0 level buttons; the LevelManager in scenes/Main.json has 2 levels"},
+        {"a level list with more pages than buttons", std::string(kLevel) + R"(, {"name": "Levels", "components": [{"type": "LevelManager", "Levels": ["/Level"]}]},)" +
+           canvas(R"({"name": "Scroll", "components": [{"type": "ScrollSnap", "pages": 2}]}, )" + button("Level1", 0, 0)) +
+           R"(, {"name": "List", "components": [{"type": "LevelSelection", "levels": ["/Canvas/Level1"], "scroll": "/Canvas/Scroll"}]})",
+         "scenes/Main.json: /objects/2/children/0/components/0/pages: ", "ScrollSnap on /Canvas/Scroll has 2 pages for the 1 level buttons"},
         {"a build index the build list does not have", R"({"name": "Start", "components": [{"type": "loadLevelbutton", "loadLevel": 2}]})",
          "scenes/Main.json: /objects/0/components/0/loadLevel: ", "loads build index 2; the build list has 2 scenes (0..1)"},
         {"a scene the build list does not have", R"({"name": "Start", "components": [{"type": "LoadingScene", "level": "Gamplay"}]})",

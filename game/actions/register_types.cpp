@@ -11,6 +11,7 @@
 #include "game/actions/random_sounds.h"
 #include "game/actions/set_position_rotation.h"
 #include "game/actions/set_transform.h"
+#include "game/actions/spin.h"
 
 namespace game {
 
@@ -32,6 +33,7 @@ void registerActionsTypes() {
     engine::typeOf<Effect>();
     engine::typeOf<OnPlayerHit>();
     engine::typeOf<Ponit>();
+    engine::typeOf<Spin>();
 }
 
 }  // namespace game

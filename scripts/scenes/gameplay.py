@@ -419,7 +419,10 @@ level4 = level_root(L4, [
     obj("Hull", (-10, 0, 30), children=[
         body("Shape", (0, 0.6, 0), (3, 1.2, 7), (0.25, 0.3, 0.45, 1)), marker("Hull", active=False)] + [
         obj(f"Slot{i+1}", (0, 1.2, -2 + 2*i), rot=(0, 90, 0), scale=(1.8, 0.1, 1.2)) for i in range(3)]),
-    obj("Pallet", (-10, 0.2, 18), mesh("box", (0.55, 0.4, 0.2, 1)), children=[
+    # The arranger is an authoring tool the game never runs: docs/recipes.md lays the plates
+    # out with it through shipyard edit.
+    obj("Pallet", (-10, 0.2, 18), mesh("box", (0.55, 0.4, 0.2, 1)) +
+        [{"type": "ArrangingChildObjects", "newName": "Plate", "columns": 2}], children=[
         obj(f"Plate{i+1}", (0, 0.3 + 0.2*i, 0), mesh("box", (0.7, 0.7, 0.75, 1)), scale=(1.8, 0.1, 1.2))
         for i in range(3)]),
     obj("Fitter", comps=[{"type": "MoveToPos", "pos": [f"{P4}/Hull/Slot{i+1}" for i in range(3)],
