@@ -186,8 +186,8 @@ wait 0.5
 """ + "click /Canvas/LevelSelection/Next\nwait 0.5\n" * 6 + """
 click /Canvas/LevelSelection/Scroll/Content/Page7/Level7
 wait-scene Gameplay 30
-wait 2
-click /Canvas/Mission
+wait 2.5
+click /Canvas/GamePlay/MissionSlot/Mission
 dump DUMP_START
 wait 0.5
 dump DUMP_SPIN
