@@ -137,9 +137,14 @@ def tutorial_panel():
         {"name": "Tip", "components": [rect((0.5,0), pos=(0, 305), size=(520, 80)), image((0,0,0,0.55), raycast=False)],
          "children": [{**label(n, words, (0, 0), (500, 70), font=24), "active": False} for n, words in tips]},
         {"name": "HandFrame", "components": [rect((0,0), pos=(150, 150), size=(0, 0))], "scale": [0.2, 0.2, 1],
-         "children": [{"name": "Hand", "active": False, "components": [
-             rect(pos=(0, 0), size=(300, 300)), image((1,0.85,0.6,0.9), raycast=False)],
-             "children": [label("Arrow", "\u2197", (0, 0), (300, 300), font=240, color=(0.1,0.1,0.1,1))]}]}])
+         # An arrow turned to point the way the finger drags.
+         "children": [{"name": "Hand", "active": False, "rotation": [0, 0, HAND_TURN], "components": [
+             rect(pos=(0, 0), size=(400, 400)),
+             image((1,0.85,0.3,1), raycast=False, sprite="sprites/icons/arrow_right.png")]}]}])
+
+# The demonstration drags towards (500, 400): the arrow, drawn pointing right, turns up by
+# that angle.
+HAND_TURN = round(math.degrees(math.atan2(400, 500)), 1)
 
 canvas = {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
     # Look-around area first, so every button above it takes its own taps. The level-complete

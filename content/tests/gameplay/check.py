@@ -41,6 +41,8 @@ def play(level, script_name, reports, unlock_before=1, lost=False, quick=False):
     text = open(os.path.join(here, script_name)).read()
     # DUMP_SOME_NAME in a script is a dump written to dump_some_name.json in the run's folder.
     text = re.sub(r"\bDUMP_[A-Z_]+\b", lambda m: os.path.join(tmp, m.group(0).lower() + ".json"), text)
+    # SNAP_SOME_NAME is a picture, snap_some_name.png, kept for a person to look at.
+    text = re.sub(r"\bSNAP_[A-Z_]+\b", lambda m: os.path.join(tmp, m.group(0).lower() + ".png"), text)
     open(os.path.join(tmp, "run.script"), "w").write(expand(text, quick))
     p = subprocess.run([shipyard, "--headless", "--content", content, "--scene", "Gameplay",
                         "--prefs", os.path.join(tmp, "prefs.db"), "--script", os.path.join(tmp, "run.script"),
@@ -103,8 +105,14 @@ for quick in (False, True):
     start = dumped(tmp, "dump_start")
     check(start["/Levels/Level1/Office"]["activeSelf"] is True and markers(start) == ["Harbour office"],
           f"level 1, {how}: the first task's place is up and marked: {markers(start)}")
-    check(start["/Canvas/GamePlay/Tutorial/Tip/Look"]["activeInHierarchy"] is True,
+    check(start["/Canvas/GamePlay/Tutorial/Tip/Look"]["activeInHierarchy"] is True and
+          start["/Canvas/GamePlay/Tutorial/HandFrame/Hand"]["activeInHierarchy"] is False,
           f"level 1, {how}: the tutorial tells the player how to look around")
+    looked = dumped(tmp, "dump_looked")
+    tips = {t: looked[f"/Canvas/GamePlay/Tutorial/Tip/{t}"]["activeInHierarchy"] for t in ("Look", "Walk", "Follow")}
+    check(tips == {"Look": False, "Walk": True, "Follow": False} and
+          looked["/Canvas/GamePlay/Tutorial/HandFrame/Hand"]["activeInHierarchy"] is True,
+          f"level 1, {how}: once the player has looked around, the hand shows how the stick walks: {tips}")
     check(not any(start[f"/Canvas/GamePlay/{b}"]["activeInHierarchy"] for b in ("Enter", "Exit", "Zoom")),
           f"level 1, {how}: no Enter, Exit or Zoom on screen where they do nothing")
     pause = dumped(tmp, "dump_pause")
