@@ -147,10 +147,10 @@ def tutorial_panel():
 HAND_TURN = round(math.degrees(math.atan2(400, 500)), 1)
 
 canvas = {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
-    # Look-around area first, so every button above it takes its own taps. The level-complete
-    # screen lets drags through to it, which turns the orbit camera.
-    {"name": "LookArea", "components": [rect((0,0),(1,1), size=(0,0)), image((0,0,0,0)), {"type": "SwipeArea"}]},
     {"name": "GamePlay", "components": [rect((0,0),(1,1), size=(0,0))], "children": [
+        # Look-around area first, so every button above it takes its own taps; it goes with the
+        # game-play panel (the level-complete screen has an orbit area of its own).
+        {"name": "LookArea", "components": [rect((0,0),(1,1), size=(0,0)), image((0,0,0,0)), {"type": "SwipeArea"}]},
         btn("Pause", "II", (-TOP,-TOP), [gm("btn_pause")], size=(PAUSE_W,PAUSE_W), amin=(1,1), pivot=(1,1)),
         {"name": "Counter", "components": [rect((0,1), pivot=(0,1), pos=(TOP,-TOP), size=(COUNTER_W,80)),
                                            image((0,0,0,0.5), raycast=False)],
@@ -168,8 +168,10 @@ canvas = {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}
         btn("Exit", "Exit", (-130, 280), [], size=(200,80), amin=(1,0), active=False),
         btn("Zoom", "Zoom", (-350, 280), [], size=(160,80), amin=(1,0), active=False),
     ] + level_panels() + [statement_panel()]},
-    # Flashed by the hit flash when the player is bitten; never takes taps.
+    # Flashed by the hit flash when the player is bitten; never takes taps. Its group keeps
+    # the flash at full alpha see-through.
     {"name": "HitOverlay", "components": [rect((0,0),(1,1), size=(0,0)), image((0.8,0,0,0), raycast=False),
+                                          {"type": "CanvasGroup", "alpha": 0.5, "blocksRaycasts": False},
                                           {"type": "OnPlayerHit"}]},
 ]}
 
@@ -191,29 +193,35 @@ def screen(name, title, children, active=False, dim=(0,0,0,0.7), touch=True):
 
 def more_games(pos): return btn("MoreGames", "More games", pos, [gm("btn_moreFun")], color=(0.2,0.5,0.3,1))
 
+# The banner comes up on the level-complete screen, across the top; nothing to tap goes there.
+BANNER_H = 60
+
 screens = [
     screen("Pause", "Paused", [btn("Resume", "Resume", (0,90), [gm("btn_resume")]),
                                btn("Replay", "Replay", (0,0), [gm("btn_Replay")]),
-                               btn("Help", "Help", (0,-90), on("/Canvas/Pause/HelpPanel")),
-                               btn("Menu", "Menu", (0,-180), [gm("btn_MainMenu")]),
-                               {**screen("HelpPanel", "How to play", [
-                                   label("Body", HELP, (0, 0), (1000, 340), font=24),
-                                   btn("Back", "Back", (0,-240), off("/Canvas/Pause/HelpPanel"))],
-                                   dim=(0.02,0.05,0.1,0.95))}]),
+                               btn("Help", "Help", (0,-90), off("/Canvas/Pause") + on("/Canvas/Help")),
+                               btn("Menu", "Menu", (0,-180), [gm("btn_MainMenu")])]),
+    # Read from the pause screen, in its place (the game stays paused).
+    screen("Help", "How to play", [label("Body", HELP, (0, 0), (1000, 340), font=24),
+                                   btn("Back", "Back", (0,-240), off("/Canvas/Help") + on("/Canvas/Pause"))],
+           dim=(0.02,0.05,0.1,0.95)),
     # Why the level was lost goes under the title (GameManager.txtReason).
     screen("GameOver", "Mission failed", [label("Reason", "", (0, 120), (900, 50), font=30, color=(1,0.85,0.6,1)),
                                           btn("Replay", "Replay", (0,20), [gm("btn_Replay")]),
                                           btn("Menu", "Menu", (0,-70), [gm("btn_MainMenu")]),
                                           more_games((0,-160))]),
-    # Lightly dimmed and letting drags through, so the finished ship in the middle can be
-    # turned round; the buttons stand in a row along the bottom.
+    # Lightly dimmed, with the finished ship in the middle: a drag anywhere below the banner
+    # turns it round (the orbit camera reads the drag as the look area's), and the buttons
+    # stand in a row along the bottom.
     screen("LevelComplete", "Level complete", [
+        {"name": "Orbit", "components": [rect((0,0), (1,1), pivot=(0.5,0), pos=(0,0), size=(0,-BANNER_H)),
+                                         image((0,0,0,0)), {"type": "SwipeArea"}]}] + [
         btn(n, words, (x, 90), calls, size=(220, 80), amin=(0.5, 0), **kw)
         for (n, words, calls, kw), x in zip([("Next", "Next", [gm("btn_Next")], {}),
                                              ("Replay", "Replay", [gm("btn_Replay")], {}),
                                              ("Menu", "Menu", [gm("btn_MainMenu")], {}),
                                              ("MoreGames", "More games", [gm("btn_moreFun")], {"color": (0.2,0.5,0.3,1)})],
-                                            (-360, -120, 120, 360))], dim=(0,0,0,0.2), touch=False),
+                                            (-360, -120, 120, 360))], dim=(0,0,0,0.2)),
     screen("PleaseWait", "Please wait...", [], active=True, dim=(0,0,0,0.85)),
 ]
 canvas["children"] += screens

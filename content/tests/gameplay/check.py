@@ -28,10 +28,11 @@ def expand(text, quick):
             out += [f"wait {m.group(1)}", m.group(2)]
     return "\n".join(out) + "\n"
 
-def play(level, script_name, reports, unlock_before=1, lost=False, quick=False):
+def play(level, script_name, reports, unlock_before=1, lost=False, quick=False, size="1280x720"):
     """Runs one level from a stored level number to its level-complete screen (or, `lost`, its
-    game-over screen); returns the temp folder, the final dump, its objects by path and the log."""
-    name = f"level {level} ({script_name}{', quick taps' if quick else ''})"
+    game-over screen); returns the temp folder, the final dump, its objects by path and the log.
+    Scripts check the layout where they choose (check-layout); the end screen is checked too."""
+    name = f"level {level} ({script_name}{', quick taps' if quick else ''}{', ' + size if size != '1280x720' else ''})"
     tmp = tempfile.mkdtemp(prefix="shipyard-gameplay-")
     db = sqlite3.connect(os.path.join(tmp, "prefs.db"))
     db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID")
@@ -43,11 +44,12 @@ def play(level, script_name, reports, unlock_before=1, lost=False, quick=False):
     text = re.sub(r"\bDUMP_[A-Z_]+\b", lambda m: os.path.join(tmp, m.group(0).lower() + ".json"), text)
     # SNAP_SOME_NAME is a picture, snap_some_name.png, kept for a person to look at.
     text = re.sub(r"\bSNAP_[A-Z_]+\b", lambda m: os.path.join(tmp, m.group(0).lower() + ".png"), text)
+    text += "check-layout\n"
     open(os.path.join(tmp, "run.script"), "w").write(expand(text, quick))
     p = subprocess.run([shipyard, "--headless", "--content", content, "--scene", "Gameplay",
                         "--prefs", os.path.join(tmp, "prefs.db"), "--script", os.path.join(tmp, "run.script"),
                         "--log", os.path.join(tmp, "log.txt"), "--dump", os.path.join(tmp, "dump.json"),
-                        "--trace", os.path.join(tmp, "trace.jsonl"), "--seed", "7", "--fps", str(FPS)],
+                        "--trace", os.path.join(tmp, "trace.jsonl"), "--seed", "7", "--fps", str(FPS), "--size", size],
                        capture_output=True, text=True, timeout=120)
     check(p.returncode == 0, f"{name}: the run exits 0 (got {p.returncode}: {p.stderr})")
     # The script's own lines (a tap tried before its button was up) are not the game's.
@@ -266,6 +268,15 @@ tmp, end, objs, log = play(6, "level6_bitten.script", 2, unlock_before=6, lost=T
 check(comp(objs["/Player"], "Health")["isDead"] is True, "the lions bit the player down")
 check(text_of(objs, "/Canvas/GameOver/Reason") == "The lions got you.",
       f"the game-over screen says why: {text_of(objs, '/Canvas/GameOver/Reason')!r}")
+
+# The same levels on the other screens players have: 4:3 and 19.5:9. Nothing the player taps
+# may overlap, lie off the screen or under the banner at any of the moments checked.
+for size in ("1024x768", "2340x1080"):
+    for level, script, reports, lost in ((1, "level1.script", 5, False), (2, "level2.script", 4, False),
+                                         (3, "level3.script", 4, False), (4, "level4.script", 3, False),
+                                         (5, "level5.script", 7, False), (6, "level6.script", 5, False),
+                                         (6, "level6_out.script", 1, True)):
+        play(level, script, reports, unlock_before=6, lost=lost, size=size)
 
 for f in failures:
     print("FAIL:", f)
