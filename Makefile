@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build run test test-sanitize bench fuzz assets clean
+.PHONY: setup configure build run test test-sanitize bench fuzz assets screenshots clean
 
 setup:
 	@bash scripts/setup.sh
@@ -45,6 +45,11 @@ fuzz: setup
 # scripts/assets/; the files come out the same byte for byte, so git shows no change.
 assets: setup
 	python3 scripts/assets/generate.py --jobs $(JOBS)
+
+# Pictures of every screen and level at 1280x720 into docs/screenshots/ (shown in the README).
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target shipyard
+	python3 content/tests/screens/shots.py $(BUILD)/app/shipyard docs/screenshots
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -10,6 +10,8 @@
 #include "engine/core/world.h"
 #include "engine/render/sdl_texture_cache.h"
 #include "engine/render/text_painter.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
@@ -66,10 +68,29 @@ void UiPainter::addRect(const UiNode& node, glm::vec2 min, glm::vec2 max, SDL_Te
     }
 }
 
+void UiPainter::addSliced(const UiNode& node, glm::vec2 min, glm::vec2 max, SDL_Texture* texture, glm::vec4 uv,
+                          glm::vec2 pictureSize, glm::vec4 border, SDL_Color color) {
+    // Corners at their size in sprite pixels, shrunk together when the rectangle is too small.
+    const glm::vec2 size = max - min;
+    const float kx = border.x + border.z > size.x ? size.x / (border.x + border.z) : 1;
+    const float ky = border.y + border.w > size.y ? size.y / (border.y + border.w) : 1;
+    const float xs[4] = {min.x, min.x + border.x * kx, max.x - border.z * kx, max.x};
+    const float ys[4] = {min.y, min.y + border.y * ky, max.y - border.w * ky, max.y};
+    // The picture's v runs down from the top, so the bottom row takes its largest v.
+    const float us[4] = {uv.x, uv.x + border.x / pictureSize.x, uv.z - border.z / pictureSize.x, uv.z};
+    const float vs[4] = {uv.w, uv.w - border.y / pictureSize.y, uv.y + border.w / pictureSize.y, uv.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+                addRect(node, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, texture, {us[i], vs[j + 1], us[i + 1], vs[j]},
+                        color, 1, Fill::horizontal);
+}
+
 int UiPainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping& mapping, SdlTextureCache& textures,
                     TextPainter& text) {
     mapping_ = mapping;
     UiLayout& layout = world.service<UiLayout>();
+    EventSystem& events = world.service<EventSystem>();
     layout.refresh();
     batch_.begin(renderer);
     int drawn = 0;
@@ -80,9 +101,13 @@ int UiPainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping& m
             glm::vec2 min = n->min, max = n->max;
             glm::vec4 uv{0, 0, 1, 1};
             SDL_Texture* texture = nullptr;
-            if (const Sprite& s = im->sprite; s && s.width() > 0 && s.height() > 0) {
+            glm::vec2 pictureSize{0};
+            const Button* button = n->object->GetComponent<Button>();
+            const Sprite& s = button ? button->spriteFor(im->sprite, events.isPressed(*button)) : im->sprite;
+            if (s && s.width() > 0 && s.height() > 0) {
                 texture = textures.get(s.texture);
                 const glm::vec2 size(static_cast<float>(s.texture->width), static_cast<float>(s.texture->height));
+                pictureSize = size;
                 uv = {s.rect.x / size.x, s.rect.y / size.y, (s.rect.x + s.rect.z) / size.x, (s.rect.y + s.rect.w) / size.y};
                 if (im->preserveAspect) {
                     // The largest box of the sprite's shape that fits, centred.
@@ -97,7 +122,10 @@ int UiPainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping& m
                             : im->fillMethod == FillMethod::radial   ? Fill::radial
                                                                      : Fill::horizontal;
             if (color.a > 0 && im->fillAmount > 0) {
-                addRect(*n, min, max, texture, uv, color, im->fillAmount, fill);
+                if (texture && im->sliced() && im->fillAmount >= 1)
+                    addSliced(*n, min, max, texture, uv, pictureSize, im->border, color);
+                else
+                    addRect(*n, min, max, texture, uv, color, im->fillAmount, fill);
                 any = true;
             }
         }

@@ -7,6 +7,9 @@
 
 #include "engine/log/log.h"
 #include "engine/render/render_test_fixture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_layout.h"
 
@@ -154,6 +157,66 @@ TEST(UiRender, SpriteShowsOnlyItsRegionAndKeepsItsShapeWhenAsked) {
     EXPECT_EQ(s.atPoint({4, 24}), kBlack);
     EXPECT_EQ(s.atPoint({60, 24}), kBlack);
     EXPECT_EQ(s.atPoint({32, 40}), (Rgb{0, 255, 0}));
+}
+
+// 8x8: red corners two pixels square, green edges between them, a blue middle.
+std::shared_ptr<Texture> framed() {
+    auto t = std::make_shared<Texture>();
+    t->width = t->height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool ex = x < 2 || x >= 6, ey = y < 2 || y >= 6;
+            const std::uint8_t r = ex && ey ? 255 : 0, g = ex != ey ? 255 : 0, b = !ex && !ey ? 255 : 0;
+            t->pixels.insert(t->pixels.end(), {r, g, b, 255});
+        }
+    return t;
+}
+
+TEST(UiRender, SlicedImageKeepsItsCornersAndStretchesItsEdgesAndMiddle) {
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    Scene s;
+    Image& im = s.image(s.canvas("Canvas"), "Panel", {0, 0}, {64, 32}, {1, 1, 1, 1});
+    im.sprite = Sprite::Create(framed(), {0, 0, 8, 8});
+    s.render();
+    EXPECT_EQ(s.atPoint({10, 1}), red) << "stretched whole, a corner covers a quarter of each side";
+    im.border = {2, 2, 2, 2};
+    s.render();
+    EXPECT_EQ(s.atPoint({1, 1}), red);
+    EXPECT_EQ(s.atPoint({62, 30}), red);
+    EXPECT_EQ(s.atPoint({10, 1}), green) << "the bottom edge stretches between the corners";
+    EXPECT_EQ(s.atPoint({1, 16}), green);
+    EXPECT_EQ(s.atPoint({32, 16}), blue);
+    // Too narrow for both corners: they shrink to share the width, and nothing is left between.
+    im.gameObject().GetComponent<RectTransform>()->sizeDelta = {3, 32};
+    s.render();
+    EXPECT_EQ(s.atPoint({0.5f, 1}), red);
+    EXPECT_EQ(s.atPoint({2.5f, 1}), red);
+    EXPECT_EQ(s.atPoint({4.5f, 16}), kBlack) << "nothing outside the rectangle";
+}
+
+TEST(UiRender, ButtonImageShowsItsPressedAndDisabledSprites) {
+    const Rgb red{255, 0, 0}, blue{0, 0, 255};
+    Scene s;
+    Image& im = s.image(s.canvas("Canvas"), "Button", {0, 0}, {32, 32}, {1, 1, 1, 1});
+    im.sprite = Sprite::Create(framed(), {2, 2, 4, 4});    // blue
+    Button* b = im.gameObject().AddComponent<Button>();
+    b->pressedSprite = Sprite::Create(framed(), {0, 0, 2, 2});    // red
+    b->disabledSprite = Sprite::Create(framed(), {3, 0, 2, 2});   // green
+    s.render();
+    EXPECT_EQ(s.atPoint({16, 16}), blue);
+    EventSystem& events = s.world.service<EventSystem>();
+    events.press(0, {16, 16});
+    s.render();
+    EXPECT_EQ(s.atPoint({16, 16}), red) << "held down";
+    events.release(0);
+    s.render();
+    EXPECT_EQ(s.atPoint({16, 16}), blue);
+    b->interactable = false;
+    s.render();
+    EXPECT_EQ(s.atPoint({16, 16}), (Rgb{0, 255, 0})) << "not interactable";
+    b->disabledSprite = {};
+    s.render();
+    EXPECT_EQ(s.atPoint({16, 16}), blue) << "without a disabled sprite it keeps its own";
 }
 
 int litPixels(const Scene& s, int x0, int y0, int x1, int y1) {

@@ -1,6 +1,7 @@
 // engine/ui/event_system.cpp
 #include "engine/ui/event_system.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/log/log.h"
@@ -181,6 +182,11 @@ void EventSystem::releaseOver(int finger, SceneObject* target, bool known) {
     if (!armed) return;
     if (!known) target = hitTest(f.position);
     if (target && armedButton(*target) == armed) armed->onClick.Invoke();
+}
+
+bool EventSystem::isPressed(const Button& button) const {
+    return std::any_of(fingers_.begin(), fingers_.end(),
+                       [&](const Finger& f) { return f.down && f.button.get() == &button; });
 }
 
 bool EventSystem::isDown(int finger) const {

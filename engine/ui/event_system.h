@@ -59,6 +59,8 @@ public:
     // Lifts the finger where it last was.
     void release(int finger);
     bool isDown(int finger) const;
+    // Whether a finger that pressed on `button` is still down (drawn in its pressed look).
+    bool isPressed(const Button& button) const;
 
     // The object of the topmost touch target at a point, or nullptr.
     SceneObject* hitTest(glm::vec2 point);

@@ -13,7 +13,8 @@ void Image::reflect(Reflect<Image>& r) {
      .field("fillAmount", &Image::fillAmount)
      .field("fillMethod", &Image::fillMethod)
      .field("raycastTarget", &Image::raycastTarget)
-     .field("preserveAspect", &Image::preserveAspect);
+     .field("preserveAspect", &Image::preserveAspect)
+     .field("border", &Image::border);
 }
 
 void Image::dumpState(nlohmann::json& out) const {

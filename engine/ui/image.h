@@ -1,6 +1,8 @@
 // engine/ui/image.h
 // A picture (or a plain colour when it has none) filling its rectangle, optionally only
-// partly (fillAmount 0..1 along fillMethod). With raycastTarget on it takes taps, even when
+// partly (fillAmount 0..1 along fillMethod). With a `border` the picture is drawn 9-sliced:
+// its corners keep their size, its edges stretch along and its middle both ways, so one
+// rounded sprite skins a button of any size. With raycastTarget on it takes taps, even when
 // fully transparent.
 #pragma once
 
@@ -22,6 +24,11 @@ public:
     FillMethod fillMethod = FillMethod::horizontal;
     bool raycastTarget = true;
     bool preserveAspect = false;
+    // Left, bottom, right, top: sprite pixels kept unstretched at each side (one sprite pixel
+    // is one canvas unit; a rectangle too small for both corners shrinks them). 0: stretched.
+    glm::vec4 border{0};
+
+    bool sliced() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 
     void dumpState(nlohmann::json& out) const override;
     static void reflect(Reflect<Image>& r);

@@ -2,6 +2,7 @@
 #include "game/shell/register_types.h"
 
 #include "game/shell/dont_destroy_on_load.h"
+#include "game/shell/level_caption.h"
 #include "game/shell/level_selection.h"
 #include "game/shell/load_level_button.h"
 #include "game/shell/loading_scene.h"
@@ -19,6 +20,7 @@ void registerShellTypes() {
     engine::typeOf<LevelSelection>();
     engine::typeOf<LoadingScene>();
     engine::typeOf<loadLevelbutton>();
+    engine::typeOf<LevelCaption>();
 }
 
 }  // namespace game

@@ -54,15 +54,79 @@ def one_shots(name, pos=(0, 0, 0), spatial=1.0):
     return placed(name, pos, [{"type": "AudioSource", "spatialBlend": spatial, "playOnAwake": False}])
 
 
+def text_object(name, t, pos, size, font, color=(1, 1, 1, 1), bold=False):
+    return {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+         "anchoredPosition": list(pos), "sizeDelta": list(size)},
+        {"type": "Text", "text": t, "fontSize": font, "color": list(color), **({"bold": True} if bold else {})}]}
+
+
 def dress_shell(name, objects):
     # The menu's music starts with the splash and plays on through the menu and the loading
     # screen; the gameplay scene changes it.
     if name in ("Splash", "MainMenu"):
         objects.append(music(MENU_MUSIC))
+    skin_ui(objects)
+    if name == "Consent":
+        skin_screen_card(find(objects, "/Canvas/Consent"), height=560)
+        find(objects, "/Canvas/Consent")["children"][0]["components"][0]["sizeDelta"] = [1080, 560]
+    if name == "MainMenu":
+        menu = find(objects, "/Canvas/MainMenu")
+        skin_screen_card(menu, height=470)
+        comp(menu["children"][0], "RectTransform").update({"anchoredPosition": [0, -75], "sizeDelta": [520, 470]})
+        for panel, size in (("/Canvas/Exit", (760, 330)), ("/Canvas/RateUs", (760, 330)), ("/Canvas/Help", (1100, 560))):
+            o = find(objects, panel)
+            skin_screen_card(o)
+            comp(o["children"][0], "RectTransform").update({"anchoredPosition": [0, 0], "sizeDelta": list(size)})
+        frame_promo_icon(objects, "/Canvas/MainMenu/PromoIcon")
+        dress_level_buttons(objects, "/Canvas/LevelSelection/Scroll/Content", 6)
+    if name == "LoadingScene":
+        canvas = find(objects, "/Canvas/Background")
+        comp(child(canvas, "Title"), "Text")["text"] = "Loading..."
+        canvas["children"] += [text_object("LevelName", "", (0, 150), (1000, 80), 54, bold=True),
+                               text_object("Tip", "", (0, -150), (1000, 90), 28, (0.85, 0.9, 1, 1))]
+        objects.append({"name": "Caption", "components": [
+            {"type": "LevelCaption", "names": LEVEL_NAMES, "tips": TIPS,
+             "title": "/Canvas/Background/LevelName", "tip": "/Canvas/Background/Tip"}]})
+        bar = find(objects, "/Canvas/Bar")
+        comp(bar, "Image").update({"sprite": f"{UI}/bar.png", "border": BAR_BORDER})
+        comp(child(bar, "Fill"), "Image")["sprite"] = f"{UI}/bar.png"
+
+
+# What the HUD marker of each trigger zone says (by the zone's name; default the name itself).
+ZONE_LABELS = {"MarkerA": "Marker", "MarkerB": "Marker", "MarkerC": "Marker", "GateZone": "Gate",
+               "ShedZone": "Shed", "ExitZone": "Exit", "DryDock": "Dry dock", "ForemanSpot": "Foreman",
+               "TruckSide": "", "BayA": "Bay A", "BayB": "Bay B", "Greet": "", "Rack": "Rifle rack"}
+
+
+def hide_zones(objects):
+    """Trigger zones are not drawn: their boxes go, and a HUD marker shows where each one is
+    (none where something else already marks the place: the truck, the crew)."""
+    for path, o in walk(objects):
+        if comp(o, "OnTriggerAndCollision") is None:
+            continue
+        o["children"] = [c for c in o.get("children", []) if c.get("name") != "Shape"]
+        if not o["children"]:
+            del o["children"]
+        label = ZONE_LABELS.get(o["name"], o["name"])
+        if label and comp(o, "HudMarker") is None:
+            o["components"].append({"type": "HudMarker", "label": label, "color": [1, 0.85, 0.2, 1]})
 
 
 def dress_gameplay(scene):
     objs = scene["objects"]
+    hide_zones(objs)
+    skin_ui(objs)
+    for screen in ("Pause", "GameOver"):
+        skin_screen_card(find(objs, f"/Canvas/{screen}"), height=580)
+    # Three stars under the level-complete title, clear of the finished ship below them.
+    add(objs, "/Canvas/LevelComplete", *[icon_at(f"Star{i + 1}", "star", ((i - 1) * 80, 125 + 10 * (i % 2)), 64,
+                                                 (1, 0.8, 0.15, 1)) for i in range(3)])
+    skin_panel(comp(find(objs, "/Canvas/GamePlay/Counter"), "Image"), (0.05, 0.12, 0.24, 0.85))
+    skin_panel(comp(find(objs, "/Canvas/GamePlay/MissionSlot/Mission"), "Image"), (0.06, 0.14, 0.28, 0.94))
+    for path, o in walk(objs):
+        if "/Level6/Bullets/B" in path:
+            comp(o, "Image").update({"sprite": f"{ICONS}/bullet.png", "preserveAspect": True, "color": [1, 0.8, 0.3, 1]})
     objs.append(music(LEVEL_MUSIC))
     for level in range(1, 7):
         add(objs, f"/Levels/Level{level}", looping("Ambience", SAVANNAH if level == 6 else HARBOUR, volume=0.5))
@@ -84,3 +148,155 @@ def dress_gameplay(scene):
     tasks[1]["onTaskComplete"].append(call(f"{trolley}/Rope/Hook/Clank", "AudioSource", "PlayOneShot",
                                            "audio/hook_clank.wav"))
     tasks[2]["onTaskStart"].append(call(f"{trolley}/Motor", "AudioSource", "Stop"))
+
+
+# --- The UI skin (content/sprites/ui, icons) laid over the screens' plain rectangles.
+
+UI, ICONS = "sprites/ui", "sprites/icons"
+BUTTON_BORDER, PANEL_BORDER, BAR_BORDER = [32] * 4, [40] * 4, [12] * 4
+# Labels that are symbols become icons.
+SYMBOLS = {"II": "pause", "<": "arrow_left", ">": "arrow_right", "Up": "arrow_up", "Down": "arrow_down"}
+LEVEL_NAMES = ["The harbour office", "The store", "The dry dock", "The crane", "The truck", "The savannah"]
+TIPS = ["The counter at the top left shows how far the task is.",
+        "Tap the task panel to start; it comes back with every new task.",
+        "Drag on the empty screen to look around.",
+        "The markers on the screen point to where the next task is.",
+        "In the crane, the stick moves the bridge and trolley; Up and Down work the rope.",
+        "Lions come at you: the dial zooms the rifle's sight."]
+
+
+def walk(objects, prefix=""):
+    """Every object of the tree with its path, parents before children."""
+    for o in objects:
+        path = f"{prefix}/{o['name']}"
+        yield path, o
+        yield from walk(o.get("children", []), path)
+
+
+def comp(o, kind):
+    return next((c for c in o.get("components", []) if c["type"] == kind), None)
+
+
+def child(o, name):
+    return next((c for c in o.get("children", []) if c.get("name") == name), None)
+
+
+def icon_child(name, sprite, inset=0.2, color=(1, 1, 1, 1)):
+    return {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": [inset, inset], "anchorMax": [1 - inset, 1 - inset], "pivot": [0.5, 0.5],
+         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+        {"type": "Image", "color": list(color), "sprite": f"{ICONS}/{sprite}.png", "raycastTarget": False,
+         "preserveAspect": True}]}
+
+
+def icon_at(name, sprite, pos, size, color=(1, 1, 1, 1)):
+    return {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+         "anchoredPosition": list(pos), "sizeDelta": [size, size]},
+        {"type": "Image", "color": list(color), "sprite": f"{ICONS}/{sprite}.png", "raycastTarget": False,
+         "preserveAspect": True}]}
+
+
+def skin_button(o):
+    img = comp(o, "Image")
+    img["sprite"], img["border"] = f"{UI}/button.png", BUTTON_BORDER
+    b = comp(o, "Button")
+    if b is not None:
+        b["pressedSprite"], b["disabledSprite"] = f"{UI}/button_pressed.png", f"{UI}/button_disabled.png"
+    label = comp(child(o, "Label"), "Text")
+    label["bold"] = True
+    if label["text"] in SYMBOLS:
+        o["children"].append(icon_child("Icon", SYMBOLS[label["text"]]))
+        label["text"] = ""
+
+
+def skin_panel(img, color=None):
+    img["sprite"], img["border"] = f"{UI}/panel.png", PANEL_BORDER
+    if color:
+        img["color"] = list(color)
+
+
+def skin_ui(objects):
+    for path, o in walk(objects):
+        img, text = comp(o, "Image"), comp(o, "Text")
+        label = child(o, "Label")
+        if img is not None and label is not None and comp(label, "Text") is not None and \
+                (comp(o, "Button") or comp(o, "HoldButton")):
+            skin_button(o)
+        if text is not None and o["name"] == "Title":
+            text["bold"] = True
+        if comp(o, "Joystick") is not None:
+            img["sprite"], img["color"] = f"{UI}/stick_base.png", [1, 1, 1, 0.9]
+            knob = comp(child(o, "Knob"), "Image")
+            knob["sprite"], knob["color"] = f"{UI}/stick_knob.png", [1, 1, 1, 0.95]
+    return objects
+
+
+def skin_screen_card(screen, height=520):
+    """A rounded card behind a full-screen panel's title and buttons, under everything else."""
+    card = {"name": "Card", "components": [
+        {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+         "anchoredPosition": [0, -10], "sizeDelta": [620, height]},
+        {"type": "Image", "color": [0.07, 0.15, 0.28, 0.96], "sprite": f"{UI}/panel.png", "border": PANEL_BORDER,
+         "raycastTarget": False}]}
+    screen["children"].insert(0, card)
+
+
+def frame_promo_icon(objects, path):
+    """The promotion icon reads as an ad: a frame round its picture and an "AD" badge."""
+    add(objects, path,
+        {"name": "Frame", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+             "anchoredPosition": [0, 0], "sizeDelta": [12, 12]},
+            {"type": "Image", "color": [1, 0.85, 0.3, 1], "sprite": f"{UI}/frame.png", "border": [28] * 4,
+             "raycastTarget": False}]},
+        {"name": "Badge", "components": [
+            {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+             "anchoredPosition": [4, 4], "sizeDelta": [64, 36]},
+            {"type": "Image", "color": [1, 0.85, 0.3, 1], "sprite": f"{UI}/button.png", "border": [16] * 4,
+             "raycastTarget": False}],
+         "children": [{"name": "Text", "components": [
+             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+              "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+             {"type": "Text", "text": "AD", "fontSize": 22, "color": [0.15, 0.1, 0.0, 1], "bold": True}]}]},
+        {"name": "Caption", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 0],
+             "anchoredPosition": [0, 8], "sizeDelta": [40, 30]},
+            {"type": "Text", "text": "Try our game", "fontSize": 20, "color": [1, 1, 1, 1]}]})
+
+
+def full_rect(inset=0):
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+            "anchoredPosition": [0, 0], "sizeDelta": [-inset, -inset]}
+
+
+def dress_level_buttons(objects, pages, levels):
+    """The level list: each button is its level's picture in a frame, with its number and name
+    on a strip along the bottom; a locked level is veiled, with a lock over it."""
+    for i in range(levels):
+        o = find(objects, f"{pages}/Page{i + 1}/Level{i + 1}")
+        img = comp(o, "Image")
+        img.update({"sprite": f"sprites/levels/level{i + 1}.png", "color": [1, 1, 1, 1]})
+        img.pop("border", None)
+        button = comp(o, "Button")
+        button.pop("pressedSprite", None)
+        button.pop("disabledSprite", None)
+        label = child(o, "Label")
+        comp(label, "Text").update({"text": f"{i + 1}. {LEVEL_NAMES[i]}", "fontSize": 26})
+        comp(label, "RectTransform").update({"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                                             "anchoredPosition": [0, 0], "sizeDelta": [0, 48]})
+        label["components"].insert(1, {"type": "Image", "color": [0.03, 0.08, 0.16, 0.8], "raycastTarget": False})
+        # The lock mark stays the button's first child (drawn over the picture): a veil with
+        # the lock icon in place of its word.
+        lock = o["children"][0]
+        lock["components"] = [full_rect(), {"type": "Image", "color": [0.05, 0.05, 0.08, 0.6], "raycastTarget": False}]
+        mark = child(lock, "Mark")
+        mark["components"] = [
+            {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+             "anchoredPosition": [0, 20], "sizeDelta": [96, 96]},
+            {"type": "Image", "color": [1, 1, 1, 1], "sprite": f"{ICONS}/lock.png", "raycastTarget": False,
+             "preserveAspect": True}]
+        # The frame round it all, after the label so it lies on top.
+        o["children"].append({"name": "Frame", "components": [
+            full_rect(-12), {"type": "Image", "color": [1, 1, 1, 1], "sprite": f"{UI}/frame.png", "border": [28] * 4,
+                            "raycastTarget": False}]})

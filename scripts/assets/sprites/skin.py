@@ -2,10 +2,11 @@
 # drawn 9-sliced (their corners kept, their middles stretched), in light greys so an
 # Image's colour tints them. The button comes in normal, pressed and disabled states.
 from kit import paths, png
-from kit.shapes import coverage, rounded_box, subtract
+from kit.shapes import circle, coverage, ring, rounded_box, subtract
 
 # Corner size of each picture in pixels: what a 9-sliced draw keeps unstretched.
 BORDER = {"button": 32, "button_pressed": 32, "button_disabled": 32, "panel": 40, "frame": 28, "bar": 12}
+# and the round pieces of the on-screen stick, drawn whole: stick_base, stick_knob.
 
 
 def paint(size, layers):
@@ -83,10 +84,24 @@ def bar():
     return paint((S, S), [(rounded_box(c, c, c - 1, c - 1, 10), vertical(1.0, 0.82, 0, S))])
 
 
+def stick_base():
+    """The on-screen stick's ring: a translucent disc with a bright rim."""
+    S = 128
+    c = S / 2
+    return paint((S, S), [(circle(c, c, c - 2), flat(1.0, 0.25)), (ring(c, c, c - 6, 6), flat(1.0, 0.8))])
+
+
+def stick_knob():
+    S = 96
+    c = S / 2
+    return paint((S, S), [(circle(c, c + 3, c - 3), flat(0.0, 0.3)), (circle(c, c, c - 4), vertical(1.0, 0.78, 4, S - 4)),
+                          (ring(c, c, c - 6, 3), flat(0.7, 0.6))])
+
+
 def generate():
     pictures = {"button": button(), "button_pressed": button(pressed=True), "button_disabled": button(disabled=True),
-                "panel": panel(), "frame": frame(), "bar": bar()}
-    sizes = {"panel": 128, "bar": 32}
+                "panel": panel(), "frame": frame(), "bar": bar(), "stick_base": stick_base(), "stick_knob": stick_knob()}
+    sizes = {"panel": 128, "bar": 32, "stick_base": 128}
     for name, pixels in pictures.items():
         s = sizes.get(name, 96)
         png.write(paths.out(f"sprites/ui/{name}.png"), s, s, pixels)
