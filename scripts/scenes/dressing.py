@@ -93,24 +93,14 @@ def dress_shell(name, objects):
         comp(child(bar, "Fill"), "Image")["sprite"] = f"{UI}/bar.png"
 
 
-# What the HUD marker of each trigger zone says (by the zone's name; default the name itself).
-ZONE_LABELS = {"MarkerA": "Marker", "MarkerB": "Marker", "MarkerC": "Marker", "GateZone": "Gate",
-               "ShedZone": "Shed", "ExitZone": "Exit", "DryDock": "Dry dock", "ForemanSpot": "Foreman",
-               "TruckSide": "", "BayA": "Bay A", "BayB": "Bay B", "Greet": "", "Rack": "Rifle rack"}
-
-
 def hide_zones(objects):
-    """Trigger zones are not drawn: their boxes go, and a HUD marker shows where each one is
-    (none where something else already marks the place: the truck, the crew)."""
+    """Trigger zones are not drawn: their boxes go (the HUD marker of each task shows the way)."""
     for path, o in walk(objects):
         if comp(o, "OnTriggerAndCollision") is None:
             continue
         o["children"] = [c for c in o.get("children", []) if c.get("name") != "Shape"]
         if not o["children"]:
             del o["children"]
-        label = ZONE_LABELS.get(o["name"], o["name"])
-        if label and comp(o, "HudMarker") is None:
-            o["components"].append({"type": "HudMarker", "label": label, "color": [1, 0.85, 0.2, 1]})
 
 
 def dress_gameplay(scene):
