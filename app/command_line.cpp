@@ -1,11 +1,15 @@
 // app/command_line.cpp
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 
 #include <CLI/CLI.hpp>
+
+#include "app/script.h"
 
 #ifndef SHIPYARD_VERSION
 #define SHIPYARD_VERSION "unknown"
@@ -107,6 +111,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
         ->type_name("URL");
     cli.add_option("--seed", line.seed, "seed of the random draws")->type_name("N");
     cli.add_flag("--verbose", line.verbose, "print the debug log and scene changes as they happen");
+    cli.add_option("--record", line.recordFile, "write the session to FILE as a script that replays it")->type_name("FILE");
 
     auto* edit = cli.add_subcommand("edit", "run one authoring operation on a scene file");
     edit->prefix_command();
@@ -129,6 +134,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
         return 2;
     }
 
+    for (const CLI::Option* option : cli.get_options())
+        if (option->count() > 0) line.given.push_back(option->get_name());
     if (!line.snapshotEvery.empty()) {
         char* end = nullptr;
         const double seconds = std::strtod(line.snapshotEvery[0].c_str(), &end);
@@ -144,6 +151,48 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
         if (cli.count("--content")) line.subcommandArgs.insert(line.subcommandArgs.begin(), {"--content", line.content});
     }
     return std::nullopt;
+}
+
+bool applyScriptOptions(const std::vector<std::string>& options, CommandLine& line, std::string& error) {
+    if (options.empty()) return true;
+    std::vector<std::string> words{"shipyard"};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    CommandLine scripted;
+    std::ostringstream out, err;
+    if (parseCommandLine(static_cast<int>(argv.size()), argv.data(), scripted, out, err) || scripted.command != CommandLine::Command::Run) {
+        error = err.str().empty() ? "not options of a run" : err.str();
+        if (error.rfind("shipyard: ", 0) == 0) error.erase(0, 10);
+        while (!error.empty() && error.back() == '\n') error.pop_back();
+        return false;
+    }
+    auto has = [](const std::vector<std::string>& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    auto take = [&](const char* name, auto member) {
+        if (has(scripted.given, name) && !has(line.given, name)) line.*member = scripted.*member;
+    };
+    take("--seed", &CommandLine::seed);
+    take("--size", &CommandLine::size);
+    take("--scene", &CommandLine::sceneName);
+    take("--platform", &CommandLine::platform);
+    take("--bundle-id", &CommandLine::bundleId);
+    take("--dev-build", &CommandLine::devBuild);
+    take("--services", &CommandLine::servicesFile);
+    take("--promo-host", &CommandLine::promoHost);
+    take("--fps", &CommandLine::fps);
+    return true;
+}
+
+std::vector<std::string> replayOptions(const CommandLine& line) {
+    std::vector<std::string> o = {"--seed", std::to_string(line.seed), "--size", line.size, "--fps", scriptNumber(line.fps)};
+    for (const auto& [name, value] : {std::pair{"--scene", &line.sceneName}, std::pair{"--platform", &line.platform},
+                                      std::pair{"--bundle-id", &line.bundleId}, std::pair{"--services", &line.servicesFile},
+                                      std::pair{"--promo-host", &line.promoHost}})
+        if (!value->empty()) o.insert(o.end(), {name, *value});
+    if (line.devBuild) o.push_back("--dev-build");
+    return o;
 }
 
 }  // namespace shipyard

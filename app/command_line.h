@@ -21,8 +21,10 @@ struct CommandLine {
     double fps = 60;
     double maxSeconds = 0;   // 0: no limit beyond the script (60 s headless without one)
     std::vector<std::string> snapshotEvery;   // SECONDS DIR, or empty
+    std::string recordFile;
     bool headless = false, devBuild = false, verbose = false;
     long long seed = 1;
+    std::vector<std::string> given;   // the options the command line gave ("--seed", ...)
 
     enum class Command { Run, Edit, Check };
     Command command = Command::Run;
@@ -42,5 +44,14 @@ std::string defaultPrefsPath();
 // naming the bad argument.
 std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::ostream& out,
                                     std::ostream& err);
+
+// A script's `options` line: the run's options it gives where the command line gave none.
+// False, with the reason, when they do not parse or name an option a script may not set.
+bool applyScriptOptions(const std::vector<std::string>& options, CommandLine& line, std::string& error);
+
+// The options a recording of this run carries, so its replay runs the same way: the seed,
+// screen size and frame rate always, the start scene, platform, bundle id, services file,
+// promotion host and development build where given.
+std::vector<std::string> replayOptions(const CommandLine& line);
 
 }  // namespace shipyard

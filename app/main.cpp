@@ -4,6 +4,7 @@
 // snapshots. See docs/command-line.md.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,8 +23,10 @@
 #include "app/runner.h"
 #include "app/runner_hooks.h"
 #include "app/script.h"
+#include "app/session_recorder.h"
 #include "app/window_loop.h"
 #include "engine/core/settings.h"
+#include "engine/device/device.h"
 #include "engine/log/log.h"
 #include "engine/log/trace.h"
 #include "engine/net/http_client.h"
@@ -64,6 +67,9 @@ int main(int argc, char** argv) {
         ss << in.rdbuf();
         std::string error;
         if (!shipyard::Script::parse(ss.str(), args.scriptFile, script, error)) return failLine(error);
+        // A script's options (a recording's) shape the run where the command line does not.
+        if (!shipyard::applyScriptOptions(script.options, args, error))
+            return failLine("script " + args.scriptFile + ": options: " + error);
     }
 
     std::ofstream logOut;
@@ -121,11 +127,26 @@ int main(int argc, char** argv) {
         if (args.promoHost.empty() && settings.getString("promoHost").empty()) {
             promoServer = std::make_unique<ads::LocalPromoServer>(std::filesystem::path(args.content) / "promo",
                                                                   settings.values.value("storeHosts", nlohmann::json::object()));
-            if (promoServer->start()) settings.values["promoHost"] = promoServer->origin();   // else it logged why
+            // Reached by a name of its own, so the URLs the game keeps are the same in every run
+            // (a recording replays to the same state) whatever port the server got.
+            promoServer->setAddressedAs("http://promo.localhost");
+            if (promoServer->start()) {   // else it logged why
+                world.service<engine::HttpClient>().routeHost("promo.localhost:80", "127.0.0.1:" + std::to_string(promoServer->port()));
+                settings.values["promoHost"] = "http://promo.localhost";
+            }
         }
 
         auto& prefs = world.service<engine::Prefs>();
-        prefs.open(args.prefsPath.empty() ? shipyard::defaultPrefsPath() : args.prefsPath);
+        const std::string prefsPath = args.prefsPath.empty() ? shipyard::defaultPrefsPath() : args.prefsPath;
+        // A script that brings its own preferences (a recording) starts from exactly those; without
+        // --prefs they live in memory only, so a replay never touches the player's own save.
+        if (!script.prefs || !args.prefsPath.empty()) prefs.open(prefsPath);
+        if (script.prefs) prefs.startWith(*script.prefs);
+        if (script.date) {
+            engine::LocalDate date;
+            std::sscanf(script.date->c_str(), "%d-%d-%d", &date.year, &date.month, &date.day);
+            world.service<engine::Device>().setClock([date] { return date; });
+        }
 
         // Opened before the first scene, so sounds that start with it are heard.
         std::unique_ptr<shipyard::WindowLoop> window;
@@ -141,6 +162,29 @@ int main(int argc, char** argv) {
             if (!snapshots->prepare(error)) return failLine(error);
         }
 
+        // The recorder sees the session from before its first scene: the preferences that scene
+        // finds. A window keeps the recent past for F12 even without --record.
+        std::unique_ptr<shipyard::SessionRecorder> recorder;
+        if (!args.recordFile.empty() || window) {
+            recorder = std::make_unique<shipyard::SessionRecorder>(world, shipyard::RecordingSetup{shipyard::replayOptions(args), window != nullptr});
+            std::string error;
+            if (!args.recordFile.empty() && !recorder->open(args.recordFile, error)) return failLine(error);
+            if (window) {
+                const std::filesystem::path dir = std::filesystem::path(prefsPath).parent_path() / "recordings";
+                window->onSaveRecording = [&recorder, dir] {
+                    std::error_code ec;
+                    std::filesystem::create_directories(dir, ec);
+                    char stamp[32];
+                    const std::time_t now = std::time(nullptr);
+                    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+                    const std::string file = (dir / (std::string("recording-") + stamp + ".script")).string();
+                    std::string why;
+                    if (recorder->saveRecent(file, why)) engine::log().info("the last minute is saved as " + file);
+                    else engine::log().error("F12: cannot save the last minute: " + why);
+                };
+            }
+        }
+
         std::string first = args.sceneName;
         if (first.empty()) {
             if (scenes.buildList().scenes.empty()) return failLine("the build list names no scenes");
@@ -152,7 +196,10 @@ int main(int argc, char** argv) {
         if (!window) world.service<engine::HttpClient>().setFrameWait(1.0 / args.fps);
         // On the wall clock a background load builds for a quarter of a 60 Hz frame at most;
         // headless it counts objects, so every run builds in the same frames.
-        if (window) scenes.setBuildBudget({std::numeric_limits<int>::max(), 0.004});
+        if (window) scenes.setBuildBudget({std::numeric_limits<int>::max(), 0.004, 0});
+        // A recording's replies and builds come in the frames it says.
+        if (script.holdReplies) world.service<engine::HttpClient>().holdReplies();
+        if (script.buildsAsRecorded) scenes.buildStepsAsRecorded();
 
         shipyard::RunOptions options;
         options.fps = args.fps;
@@ -160,12 +207,8 @@ int main(int argc, char** argv) {
         // Headless without a script, a run would never end by itself; a window ends when closed.
         options.maxSeconds = args.maxSeconds > 0 ? args.maxSeconds : (haveScript || window ? 0 : 60);
         shipyard::RunnerHooks hooks = shipyard::engineHooks(world);
-        hooks.frame = [&] {
-            if (window && !window->frame()) return false;
-            if (!window) world.frame(1.0 / args.fps);
-            if (snapshots) snapshots->afterFrame();
-            return true;
-        };
+        if (window) hooks.frame = [&window] { return window->frame(); };
+        if (snapshots) hooks.afterFrame = [&snapshots] { snapshots->afterFrame(); };
         if (window)
             hooks.snapshot = [&window](const std::string& file, std::string& error) { return window->snapshot(file, error); };
         hooks.prefs = [&prefs] {
@@ -174,8 +217,16 @@ int main(int argc, char** argv) {
             return j;
         };
         shipyard::Runner runner(world, options, hooks);
+        if (recorder) runner.onDirectCommand = [&recorder](const std::string& line) { recorder->direct(line); };
         status = runner.run(haveScript ? &script : nullptr, args.scriptFile);
         prefs.store().flush();
+        if (recorder) {
+            std::string error;
+            if (!recorder->finish(error)) {
+                std::fprintf(stderr, "shipyard: %s\n", error.c_str());
+                status = status ? status : 1;
+            }
+        }
         if (args.verbose) {
             std::printf("[%.2fs] run ended after %llu frames (status %d); %zu objects in scene \"%s\"\n",
                         world.unscaledTime(), static_cast<unsigned long long>(world.frameCount()), status,

@@ -15,7 +15,7 @@
 namespace shipyard {
 
 Runner::Runner(engine::World& world, RunOptions options, RunnerHooks hooks)
-    : world_(world), options_(std::move(options)), hooks_(std::move(hooks)) {}
+    : world_(world), options_(std::move(options)), hooks_(std::move(hooks)), frameTime_(1.0 / options_.fps) {}
 
 bool Runner::step() {
     if (ended_) return false;
@@ -23,11 +23,17 @@ bool Runner::step() {
         ended_ = true;
         return false;
     }
+    double dt = frameTime_;
+    if (!queued_.empty()) {
+        dt = queued_.front();
+        queued_.pop_front();
+    }
     if (hooks_.frame) {
         if (!hooks_.frame()) ended_ = true;
     } else {
-        world_.frame(1.0 / options_.fps);
+        world_.frame(dt);
     }
+    if (!ended_ && hooks_.afterFrame) hooks_.afterFrame();
     if (hooks_.quitRequested && hooks_.quitRequested()) ended_ = true;
     return !ended_;
 }
@@ -36,6 +42,7 @@ int Runner::run(const Script* script, const std::string& scriptFile) {
     if (script) {
         auto& scenes = world_.service<engine::SceneManager>();
         const int failedBefore = scenes.failedLoads();
+        timed_ = script->timed;
         for (const ScriptCommand& c : script->commands) {
             if (ended_) break;
             if (!execute(c, scriptFile)) return 1;
@@ -66,9 +73,11 @@ bool Runner::execute(const ScriptCommand& c, const std::string& file) {
         engine::log().error(where + why);
         return false;
     };
+    if (c.at && !runUntilFrame(c, error)) return fail(error);
+    if (ended_) return true;
     switch (c.kind) {
         case K::Wait: {
-            if (options_.wallClock) {
+            if (options_.wallClock || timed_) {
                 const double until = world_.unscaledTime() + c.number;
                 while (world_.unscaledTime() + 1e-9 < until && step()) {
                 }
@@ -108,21 +117,22 @@ bool Runner::execute(const ScriptCommand& c, const std::string& file) {
             return drag(c, error) || fail(error);
         case K::Axis:
             if (hooks_.axis) hooks_.axis(c.path, c.number);
-            world_.service<engine::Trace>().write("input", {{"axis", c.path}, {"value", c.number}});
             return true;
         case K::Key:
             if (hooks_.key && !hooks_.key(c.path, c.action, error)) return fail(error);
-            world_.service<engine::Trace>().write("input", {{"key", c.path}, {"action", c.action}});
             return true;
         case K::Pointer:
             if (hooks_.pointer) hooks_.pointer(static_cast<int>(c.number), c.action);
-            world_.service<engine::Trace>().write("input", {{"pointer", static_cast<int>(c.number)}, {"action", c.action}});
             return true;
         case K::Call:
+            if (onDirectCommand) onDirectCommand(callLine(c));
             return callOp(c, error) || fail(error);
         case K::Place: {
             engine::SceneObject* o = world_.Find(c.path);
             if (!o) return fail("place: no object at \"" + c.path + "\"");
+            if (onDirectCommand)
+                onDirectCommand("place " + scriptWord(c.path) + " " + scriptNumber(c.number) + " " +
+                                scriptNumber(c.y) + " " + scriptNumber(c.z));
             o->transform().setPosition({static_cast<float>(c.number), static_cast<float>(c.y), static_cast<float>(c.z)});
             return true;
         }
@@ -136,6 +146,38 @@ bool Runner::execute(const ScriptCommand& c, const std::string& file) {
             return hooks_.checkLayout(error) || fail("check-layout: " + error);
         case K::Quit:
             ended_ = true;
+            return true;
+        case K::FrameTime:
+            frameTime_ = c.number;
+            return true;
+        case K::FrameTimes:
+            queued_.insert(queued_.end(), c.times.begin(), c.times.end());
+            return true;
+        case K::Touch:
+            if (!hooks_.touchDown || !hooks_.touchMove || !hooks_.touchUp) return fail("touch: no UI layer in this build");
+            if (c.action == "down") {
+                const std::string landed = hooks_.touchDown(c.slot, c.from[0], c.from[1], c.pastAd);
+                if (c.on && landed != *c.on)
+                    return fail("touch down at " + scriptNumber(c.from[0]) + " " + scriptNumber(c.from[1]) +
+                                ": expected to land on " + *c.on + ", landed on " + landed + " (frame " +
+                                std::to_string(world_.frameCount()) + ")");
+            } else if (c.action == "move") {
+                hooks_.touchMove(c.slot, c.from[0], c.from[1], c.hasDelta ? c.to : nullptr);
+            } else {
+                hooks_.touchUp(c.slot);
+            }
+            return true;
+        case K::Move:
+            if (hooks_.move) hooks_.move(c.number, c.y);
+            return true;
+        case K::Focus:
+            if (hooks_.focus) hooks_.focus(c.action == "gained");
+            return true;
+        case K::Reply:
+            if (hooks_.reply) hooks_.reply(static_cast<std::uint64_t>(c.number));
+            return true;
+        case K::Build:
+            if (hooks_.build) hooks_.build(static_cast<int>(c.number));
             return true;
     }
     return true;
@@ -171,6 +213,18 @@ bool Runner::drag(const ScriptCommand& c, std::string& error) {
         }
     }
     if (finger >= 0) hooks_.fingerUp(finger);
+    return true;
+}
+
+// `at FRAME`: frames run until FRAME have passed; a run already past it has left the path
+// the script was written (or recorded) for.
+bool Runner::runUntilFrame(const ScriptCommand& c, std::string& error) {
+    while (world_.frameCount() < *c.at && step()) {
+    }
+    if (world_.frameCount() > *c.at) {
+        error = "at " + std::to_string(*c.at) + ": the run is already at frame " + std::to_string(world_.frameCount());
+        return false;
+    }
     return true;
 }
 

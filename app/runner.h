@@ -4,6 +4,7 @@
 // in a window the frames come from the window loop on the wall clock.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -28,15 +29,26 @@ struct RunnerHooks {
     std::function<int(double x, double y)> fingerDown;
     std::function<void(int finger, double x, double y)> fingerMove;
     std::function<void(int finger)> fingerUp;
+    // A recorded contact in its own slot (0 the mouse): down (returns where it landed: the
+    // touch target's path, "none" beside every target, "ad" on a full-screen ad), moved
+    // (with its movement, or the step from where it was), lifted.
+    std::function<std::string(int slot, double x, double y, bool pastAd)> touchDown;
+    std::function<void(int slot, double x, double y, const double* delta)> touchMove;
+    std::function<void(int slot)> touchUp;
+    std::function<void(double dx, double dy)> move;   // pointer movement, as the mouse's
+    std::function<void(bool gained)> focus;
+    std::function<void(std::uint64_t request)> reply;   // an HTTP reply let through for the next frame
+    std::function<void(int steps)> build;                // the next frame's steps of a background load
     // The laid-out screen checked for colliding tappable elements; false with the faults.
     std::function<bool(std::string& error)> checkLayout;
     std::function<void(const std::string& name, double value)> axis;
     std::function<bool(const std::string& name, const std::string& action, std::string& error)> key;
     std::function<void(int button, const std::string& action)> pointer;
     std::function<bool(const std::string& file, std::string& error)> snapshot;
-    // Runs one frame of the world; false once the run must end (the window was closed).
-    // Unset: one fixed step of 1/fps.
+    // Runs one frame of the world on a clock of its own (a window's); false once the run must
+    // end (the window was closed). Unset: world.frame() of the fixed step or the script's frame time.
     std::function<bool()> frame;
+    std::function<void()> afterFrame;   // after each frame, however it ran
     std::function<bool()> quitRequested;     // the game asked to quit
     std::function<nlohmann::json()> prefs;   // for dumps
 };
@@ -52,8 +64,13 @@ public:
 
     bool writeDump(const std::string& file, std::string& error) const;
 
+    // Told of each command that acts on the world directly (call, place) as it runs, in the
+    // script language, for a recording.
+    std::function<void(const std::string& line)> onDirectCommand;
+
 private:
     bool step();   // one frame; false once the run must end
+    bool runUntilFrame(const ScriptCommand& c, std::string& error);
     bool execute(const ScriptCommand& c, const std::string& file);
     bool drag(const ScriptCommand& c, std::string& error);
     bool callOp(const ScriptCommand& c, std::string& error);
@@ -62,6 +79,9 @@ private:
     RunOptions options_;
     RunnerHooks hooks_;
     bool ended_ = false;
+    bool timed_ = false;          // frame times vary: waits count unscaled time
+    double frameTime_;            // headless frame time: 1/fps or the script's frame-time
+    std::deque<double> queued_;   // the script's frame-times, one a frame, before frameTime_
 };
 
 }  // namespace shipyard

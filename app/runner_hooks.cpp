@@ -7,6 +7,9 @@
 #include "engine/device/device.h"
 #include "engine/input/contact_router.h"
 #include "engine/input/input.h"
+#include "engine/input/input_feed.h"
+#include "engine/net/http_client.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/render/ad_overlay_layout.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/services/ad_view.h"
@@ -19,15 +22,15 @@ namespace shipyard {
 
 RunnerHooks engineHooks(engine::World& world) {
     RunnerHooks h;
-    // Scripted fingers are touches: the same router as the device's, so a tap or a drag
-    // reaches the UI, the pointer buttons and the look axes as a finger would.
+    coverGameWithAds(world);
+    // Scripted fingers are touches through the same feed as the device's, so a tap or a drag
+    // reaches the UI, the pointer buttons and the look axes as a finger would (and is recorded).
     auto fingerDown = [&world](glm::vec2 point, bool meetsAd) {
-        // A finger on the screen meets a full-screen ad first, as on a phone, then a banner.
-        if (meetsAd && (pressFullScreenAd(world, point) != AdPress::None || pressAdView(world, point))) return -1;
-        auto& contacts = world.service<engine::ContactRouter>();
-        const int slot = contacts.freeFingerSlot();
-        if (slot >= 0) contacts.press(slot, point);
-        return slot;
+        auto& feed = world.service<engine::InputFeed>();
+        const int slot = world.service<engine::ContactRouter>().freeFingerSlot();
+        if (slot < 0) return -1;
+        // A finger on the screen meets a full-screen ad first, as on a phone.
+        return feed.press(slot, point, meetsAd).kind == engine::PressOutcome::Kind::Covered ? -1 : slot;
     };
     h.click = [&world, fingerDown](const std::string& path, std::string& error) {
         engine::SceneObject* o = world.Find(path);
@@ -41,22 +44,44 @@ RunnerHooks engineHooks(engine::World& world) {
             return false;
         }
         // The element is named, so the tap reaches it even under a full-screen ad.
-        if (const int slot = fingerDown(point, false); slot >= 0) world.service<engine::ContactRouter>().release(slot);
+        if (const int slot = fingerDown(point, false); slot >= 0) world.service<engine::InputFeed>().release(slot);
         return true;
     };
     h.tap = [&world, fingerDown](double x, double y) {
         const int slot = fingerDown({static_cast<float>(x), static_cast<float>(y)}, true);
-        if (slot >= 0) world.service<engine::ContactRouter>().release(slot);
+        if (slot >= 0) world.service<engine::InputFeed>().release(slot);
     };
     h.fingerDown = [fingerDown](double x, double y) {
         return fingerDown({static_cast<float>(x), static_cast<float>(y)}, true);
     };
     h.fingerMove = [&world](int finger, double x, double y) {
-        auto& contacts = world.service<engine::ContactRouter>();
         const glm::vec2 point(static_cast<float>(x), static_cast<float>(y));
-        contacts.move(finger, point, point - contacts.position(finger));
+        world.service<engine::InputFeed>().move(finger, point, point - world.service<engine::ContactRouter>().position(finger));
     };
-    h.fingerUp = [&world](int finger) { world.service<engine::ContactRouter>().release(finger); };
+    h.fingerUp = [&world](int finger) { world.service<engine::InputFeed>().release(finger); };
+    h.touchDown = [&world](int slot, double x, double y, bool pastAd) -> std::string {
+        const engine::PressOutcome landed =
+            world.service<engine::InputFeed>().press(slot, {static_cast<float>(x), static_cast<float>(y)}, !pastAd);
+        switch (landed.kind) {
+            case engine::PressOutcome::Kind::Ui: return landed.target->path();
+            case engine::PressOutcome::Kind::Covered: return "ad";
+            case engine::PressOutcome::Kind::Free: break;
+        }
+        return "none";
+    };
+    h.touchMove = [&world](int slot, double x, double y, const double* delta) {
+        const glm::vec2 point(static_cast<float>(x), static_cast<float>(y));
+        const glm::vec2 step = delta ? glm::vec2(static_cast<float>(delta[0]), static_cast<float>(delta[1]))
+                                     : point - world.service<engine::ContactRouter>().position(slot);
+        world.service<engine::InputFeed>().move(slot, point, step);
+    };
+    h.touchUp = [&world](int slot) { world.service<engine::InputFeed>().release(slot); };
+    h.move = [&world](double dx, double dy) {
+        world.service<engine::InputFeed>().pointerMoved({static_cast<float>(dx), static_cast<float>(dy)});
+    };
+    h.focus = [&world](bool gained) { world.service<engine::InputFeed>().focus(gained); };
+    h.reply = [&world](std::uint64_t request) { world.service<engine::HttpClient>().releaseReply(request); };
+    h.build = [&world](int steps) { world.service<engine::SceneManager>().buildSteps(steps); };
     h.checkLayout = [&world](std::string& error) {
         // The banner and native-express views on the screen must be kept clear.
         std::vector<engine::KeepClearArea> keepClear;
@@ -74,24 +99,22 @@ RunnerHooks engineHooks(engine::World& world) {
         return false;
     };
     h.axis = [&world](const std::string& name, double value) {
-        world.service<engine::Input>().setAxis(name, static_cast<float>(value));
+        world.service<engine::InputFeed>().setAxis(name, static_cast<float>(value));
     };
     h.key = [&world](const std::string& name, const std::string& action, std::string& error) {
         if (!engine::Input::isKeyName(name)) {
             error = "key: unknown key name \"" + name + "\"";
             return false;
         }
-        auto& input = world.service<engine::Input>();
-        if (action == "down") input.keyDown(name);
-        else if (action == "up") input.keyUp(name);
-        else input.keyPress(name);
+        auto& feed = world.service<engine::InputFeed>();
+        if (action != "up") feed.keyDown(name);
+        if (action != "down") feed.keyUp(name);
         return true;
     };
     h.pointer = [&world](int button, const std::string& action) {
-        auto& input = world.service<engine::Input>();
-        if (action == "down") input.pointerDown(button);
-        else if (action == "up") input.pointerUp(button);
-        else input.pointerPress(button);
+        auto& feed = world.service<engine::InputFeed>();
+        if (action != "up") feed.pointerDown(button);
+        if (action != "down") feed.pointerUp(button);
     };
     // Headless, a snapshot is the frame a window would show, drawn off-screen at the screen size.
     h.snapshot = [&world](const std::string& file, std::string& error) {

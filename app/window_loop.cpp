@@ -10,6 +10,7 @@
 
 #include "app/ad_view_press.h"
 #include "engine/audio/audio_system.h"
+#include "engine/input/input_feed.h"
 #include "engine/render/ad_overlay_layout.h"
 #include "engine/services/display_ads.h"
 #include "engine/services/video_ads.h"
@@ -31,6 +32,13 @@ AdPress pressFullScreenAd(engine::World& world, glm::vec2 point) {
     return AdPress::Covered;
 }
 
+void coverGameWithAds(engine::World& world) {
+    // A full-screen ad first, as on a phone, then a banner drawn on the screen.
+    world.service<engine::InputFeed>().cover = [&world](glm::vec2 point) {
+        return pressFullScreenAd(world, point) != AdPress::None || pressAdView(world, point);
+    };
+}
+
 WindowEvents::WindowEvents(engine::World& world) : world_(world), input_(world) {}
 
 void WindowEvents::setViewSize(glm::vec2 size) {
@@ -47,6 +55,10 @@ glm::vec2 WindowEvents::toScreen(glm::vec2 p) const {
 void WindowEvents::handle(const SDL_Event& e) {
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
         closed_ = true;
+        return;
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+        if (onSaveRecording) onSaveRecording();
         return;
     }
     if (!toAd(e)) input_.handle(e);
@@ -155,11 +167,13 @@ WindowLoop::~WindowLoop() {
 
 bool WindowLoop::frame() {
     SDL_Event e;
+    events_.onSaveRecording = onSaveRecording;
     while (SDL_PollEvent(&e)) events_.handle(e);
     if (events_.closeRequested()) return false;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t now = SDL_GetPerformanceCounter();
-    world_.frame(static_cast<double>(now - lastCounter_) / frequency);
+    // Whole microseconds, so a recording writes each frame's time exactly in a few digits.
+    world_.frame(std::round(static_cast<double>(now - lastCounter_) / frequency * 1e6) / 1e6);
     lastCounter_ = now;
     draw();
     SDL_RenderPresent(renderer_);

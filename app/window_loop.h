@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ enum class AdPress { None, Closed, Clicked, Covered };
 // drawn over a display ad, so it is met first.
 AdPress pressFullScreenAd(engine::World& world, glm::vec2 point);
 
+// Makes the ads the cover over the game in the world's input feed: every press from the
+// device or a script meets a full-screen ad first, then a banner drawn where it lands.
+void coverGameWithAds(engine::World& world);
+
 // The window's events sent where they belong: a close request ends the run; while a
 // full-screen ad is up, presses and drags meet the ad, never the game; otherwise a press on
 // a banner drawn over the game is the banner's; everything else goes to the input backend. Releases always reach it: it lets go only of what it holds, so the
@@ -44,6 +49,8 @@ public:
     void setViewSize(glm::vec2 size);
     void handle(const SDL_Event& event);
     bool closeRequested() const { return closed_; }
+
+    std::function<void()> onSaveRecording;   // F12: the recent past saved as a recording
 
 private:
     // True when the event was the ad's.
@@ -77,6 +84,9 @@ public:
 
     // Draws the world as it is now, shows it and writes what the window shows as a PNG.
     bool snapshot(const std::string& file, std::string& error);
+
+    // F12 in the window: save the recent past as a recording.
+    std::function<void()> onSaveRecording;
 
 private:
     WindowLoop(engine::World& world, int width, int height, double maxFps);

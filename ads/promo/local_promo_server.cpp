@@ -91,6 +91,7 @@ struct LocalPromoServer::Impl {
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    std::string addressedAs;
     bool used = false;   // an httplib server listens once
     std::string error;
 
@@ -142,7 +143,7 @@ bool LocalPromoServer::start() {
         m.port = 0;
         return fail("no free port on 127.0.0.1");
     }
-    m.values["promoHost"] = origin();
+    m.values["promoHost"] = m.addressedAs.empty() ? origin() : m.addressedAs;
     const auto readOnly = [](const httplib::Request&, httplib::Response& res) {
         res.status = 405;
         res.set_header("Allow", "GET, HEAD");
@@ -164,6 +165,8 @@ void LocalPromoServer::stop() {
 }
 
 int LocalPromoServer::port() const { return impl_->port; }
+
+void LocalPromoServer::setAddressedAs(std::string origin) { impl_->addressedAs = std::move(origin); }
 
 std::string LocalPromoServer::origin() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
 

@@ -34,6 +34,10 @@ public:
 
     int port() const;             // 0 until started
     std::string origin() const;   // "http://127.0.0.1:PORT": the value for the promoHost setting
+    // The origin the game reaches this server by, when its requests are routed here from a
+    // name of their own (so the URLs the game keeps do not change with the port): what
+    // "{{promoHost}}" becomes. Set before start(); default origin().
+    void setAddressedAs(std::string origin);
     const std::string& error() const;
 
 private:

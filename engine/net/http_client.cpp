@@ -52,6 +52,11 @@ HttpClient::~HttpClient() {
     }
     transfers_.clear();
     if (multi_) curl_multi_cleanup(asMulti(multi_));
+    curl_slist_free_all(static_cast<curl_slist*>(routes_));
+}
+
+void HttpClient::routeHost(const std::string& hostAndPort, const std::string& address) {
+    routes_ = curl_slist_append(static_cast<curl_slist*>(routes_), (hostAndPort + ":" + address).c_str());
 }
 
 void HttpClient::setTimeouts(double connectSeconds, double totalSeconds) {
@@ -75,11 +80,12 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url, const HttpLimits& 
     std::shared_ptr<HttpRequest> request(new HttpRequest(std::move(url), limits.maxBodyBytes));
     world_.service<Trace>().write("http-get", {{"url", request->url()}});
 
-    Transfer t{nullptr, request, std::make_unique<char[]>(CURL_ERROR_SIZE)};
+    Transfer t{nullptr, request, std::make_unique<char[]>(CURL_ERROR_SIZE), ++made_};
     CURL* easy = multi_ ? curl_easy_init() : nullptr;
     if (!easy) {
         // Reported at the next poll, like every other outcome.
         request->error_ = "could not start the request";
+        t.finished = true;
         transfers_.push_back(std::move(t));
         return request;
     }
@@ -88,6 +94,7 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url, const HttpLimits& 
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");   // every encoding curl can decode
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Shipyard");
+    if (routes_) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, static_cast<curl_slist*>(routes_));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
@@ -97,10 +104,12 @@ std::shared_ptr<HttpRequest> HttpClient::get(std::string url, const HttpLimits& 
         request->error_ = "could not restrict the request to http and https";
         curl_easy_cleanup(easy);
         t.easy = nullptr;
+        t.finished = true;
     } else if (curl_multi_add_handle(asMulti(multi_), easy) != CURLM_OK) {
         request->error_ = "could not start the request";
         curl_easy_cleanup(easy);
         t.easy = nullptr;
+        t.finished = true;
     }
     transfers_.push_back(std::move(t));
     return request;
@@ -110,10 +119,41 @@ void HttpClient::poll() {
     if (transfers_.empty()) return;
     int running = 0;
     curl_multi_perform(asMulti(multi_), &running);
-    if (frameWaitMs_ > 0 && running > 0) {
+    if (frameWaitMs_ > 0 && running > 0 && !hold_) {
         curl_multi_poll(asMulti(multi_), nullptr, 0, frameWaitMs_, nullptr);
         curl_multi_perform(asMulti(multi_), &running);
     }
+    collectFinished();
+    // Held: what is due this frame has to be here, however long the network takes.
+    auto dueAndRunning = [this] {
+        return std::any_of(transfers_.begin(), transfers_.end(), [this](const Transfer& t) { return !t.finished && released(t); });
+    };
+    while (hold_ && dueAndRunning()) {
+        curl_multi_poll(asMulti(multi_), nullptr, 0, 100, nullptr);
+        curl_multi_perform(asMulti(multi_), &running);
+        collectFinished();
+    }
+    for (auto& t : transfers_) {
+        HttpRequest& r = *t.request;
+        if (t.finished && (!hold_ || released(t))) {
+            r.done_ = true;
+            if (onReply) onReply(t.number, r.url());
+        }
+        if (!t.easy) continue;
+        curl_off_t got = 0, length = -1;
+        curl_easy_getinfo(asEasy(t.easy), CURLINFO_SIZE_DOWNLOAD_T, &got);
+        curl_easy_getinfo(asEasy(t.easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        r.received_ = got;
+        r.expected_ = length;
+    }
+    std::erase_if(transfers_, [this](const Transfer& t) {
+        if (!t.request->done_) return false;
+        std::erase(released_, t.number);
+        return true;
+    });
+}
+
+void HttpClient::collectFinished() {
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;
@@ -123,19 +163,10 @@ void HttpClient::poll() {
         for (auto& t : transfers_)
             if (t.easy == easy) finish(t, result);
     }
-    for (auto& t : transfers_) {
-        HttpRequest& r = *t.request;
-        if (!t.easy) {
-            r.done_ = true;   // never started; the error is set
-            continue;
-        }
-        curl_off_t got = 0, length = -1;
-        curl_easy_getinfo(asEasy(t.easy), CURLINFO_SIZE_DOWNLOAD_T, &got);
-        curl_easy_getinfo(asEasy(t.easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        r.received_ = got;
-        r.expected_ = length;
-    }
-    std::erase_if(transfers_, [](const Transfer& t) { return t.request->done_; });
+}
+
+bool HttpClient::released(const Transfer& t) const {
+    return std::find(released_.begin(), released_.end(), t.number) != released_.end();
 }
 
 void HttpClient::finish(Transfer& t, int curlCode) {
@@ -153,7 +184,7 @@ void HttpClient::finish(Transfer& t, int curlCode) {
         r.error_ = r.statusLine_.empty() ? "HTTP " + std::to_string(r.status_) : r.statusLine_;
     }
     release(t);
-    r.done_ = true;
+    t.finished = true;
 }
 
 void HttpClient::release(Transfer& t) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,14 +59,31 @@ public:
     // time runs no faster than the network. 0 (the default, and a window's) never waits.
     void setFrameWait(double seconds) { frameWaitMs_ = seconds > 0 ? static_cast<int>(seconds * 1000 + 0.5) : 0; }
 
+    // Requests to `hostAndPort` ("promo.localhost:80") connect to `address` ("127.0.0.1:41234")
+    // instead; the URL, and so everything the game keeps of it, stays as it was.
+    void routeHost(const std::string& hostAndPort, const std::string& address);
+
+    // Replies in the frames a recording says they came in. Requests are numbered from 1 in
+    // the order they are made. Once held, a finished request stays unfinished for the game
+    // until releaseReply(n); a released request that has not finished yet is waited for at
+    // the next frame's start (its own time limits bound the wait).
+    void holdReplies() { hold_ = true; }
+    void releaseReply(std::uint64_t number) { released_.push_back(number); }
+    // Told each request's number and URL in the frame the game sees it finish (a recording notes it).
+    std::function<void(std::uint64_t number, const std::string& url)> onReply;
+
 private:
     struct Transfer {
         void* easy;                        // CURL*
         std::shared_ptr<HttpRequest> request;
         std::unique_ptr<char[]> errorText;   // curl's detailed message, CURL_ERROR_SIZE bytes
+        std::uint64_t number = 0;
+        bool finished = false;             // the outcome is in the request; the game may not know yet
     };
 
     void poll();
+    void collectFinished();
+    bool released(const Transfer& t) const;
     void finish(Transfer& t, int curlCode);
     void release(Transfer& t);
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* request);
@@ -74,6 +93,10 @@ private:
     void* multi_ = nullptr;   // CURLM*
     int hook_ = 0;
     int frameWaitMs_ = 0;
+    void* routes_ = nullptr;   // curl_slist* of CONNECT_TO rules
+    bool hold_ = false;
+    std::vector<std::uint64_t> released_;
+    std::uint64_t made_ = 0;
     HttpLimits defaults_;
     std::vector<Transfer> transfers_;
 };

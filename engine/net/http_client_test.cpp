@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/log/trace.h"
 #include "engine/net/local_http_server.h"
@@ -420,6 +421,61 @@ TEST_F(HttpClientTest, FrameWaitKeepsSimulatedTimeFromOutrunningTheNetwork) {
     EXPECT_TRUE(request->isDone());
     EXPECT_LE(frames, 5);
     EXPECT_EQ(request->text(), "hello feed");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Replies held for a replay: the game sees each one in the frame it is let through, not
+// when the network delivered it, and one let through early is waited for; a recording
+// learns each reply's number and URL in the frame the game saw it.
+TEST_F(HttpClientTest, HeldRepliesArriveInTheFrameTheyAreLetThrough) {
+    client().holdReplies();
+    auto first = client().get(url("/text"));
+    auto second = client().get(url("/stall"));
+    std::vector<std::pair<std::uint64_t, std::string>> seen;
+    client().onReply = [&](std::uint64_t n, const std::string& u) { seen.emplace_back(n, u); };
+    // The first reply is on the wire long before it is let through.
+    const auto until = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < until) {
+        world->frame(kFrame);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(first->isDone());
+    EXPECT_TRUE(seen.empty());
+
+    client().releaseReply(1);
+    world->frame(kFrame);
+    EXPECT_TRUE(first->isDone());
+    EXPECT_EQ(first->text(), "hello feed");
+    EXPECT_FALSE(second->isDone());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], std::make_pair(std::uint64_t{1}, url("/text")));
+
+    // Let through while the server still holds it: the frame waits for the network.
+    client().releaseReply(2);
+    std::thread opener([this] {
+        std::this_thread::sleep_for(200ms);
+        stallGate.open();
+    });
+    world->frame(kFrame);
+    opener.join();
+    EXPECT_TRUE(second->isDone());
+    EXPECT_EQ(second->text(), "late");
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+// A routed name reaches the server at its real address, and the request keeps its own URL.
+TEST_F(HttpClientTest, RoutedHostConnectsElsewhereAndKeepsItsUrl) {
+    client().routeHost("promo.localhost:80", "127.0.0.1:" + std::to_string(local.port()));
+    auto request = client().get("http://promo.localhost/text");
+    ASSERT_TRUE(finish(request));
+    EXPECT_EQ(request->error(), "");
+    EXPECT_EQ(request->text(), "hello feed");
+    EXPECT_EQ(request->url(), "http://promo.localhost/text");
 }
 
 }  // namespace

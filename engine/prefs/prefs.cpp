@@ -16,6 +16,15 @@ void Prefs::open(const std::string& path) {
     store_->onFlush = [this] { world_.service<Trace>().write("prefs-flush"); };
 }
 
+void Prefs::startWith(const std::map<std::string, int>& values) {
+    PrefsStore& s = store();
+    s.deleteAll();
+    for (const auto& [key, value] : values) s.setInt(key, value);
+    auto traced = std::move(s.onFlush);
+    s.flush();
+    s.onFlush = std::move(traced);
+}
+
 PrefsStore& Prefs::store() {
     if (!store_) open(":memory:");
     return *store_;

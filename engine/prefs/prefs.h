@@ -3,6 +3,7 @@
 // reached by game code through world.service<Prefs>().store(). Each flush is traced.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ public:
     void open(const std::string& path);
     // The store; opened in memory-only form (no file) when nothing was opened.
     PrefsStore& store();
+    // Before the game runs: the store holds exactly `values` from now on (a recording's
+    // starting preferences), written through at once. Not one of the game's flushes, so not traced.
+    void startWith(const std::map<std::string, int>& values);
 
 private:
     World& world_;

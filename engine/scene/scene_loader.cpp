@@ -138,8 +138,14 @@ bool SceneBuild::step(const BuildBudget& budget) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     std::size_t thisStep = 0;
+    lastSteps_ = 0;
     while (!built()) {
         thisStep += loader_.buildNext(*in_, stack_);
+        ++lastSteps_;
+        if (budget.steps > 0) {
+            if (lastSteps_ >= budget.steps) break;
+            continue;
+        }
         if (thisStep >= static_cast<std::size_t>(std::max(1, budget.objects))) break;
         if (budget.seconds > 0 && std::chrono::duration<double>(Clock::now() - start).count() >= budget.seconds) break;
     }

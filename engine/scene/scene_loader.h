@@ -26,6 +26,7 @@ struct LoadResult {
 struct BuildBudget {
     int objects = 32;      // at most this many objects a frame
     double seconds = 0;    // and no more than this much wall time once one object is built; 0: no clock
+    int steps = 0;         // exactly this many steps (an object or a template's copy), as a recording says; 0: not so
 };
 
 class SceneBuild;
@@ -93,6 +94,8 @@ public:
     bool built() const;
     // Objects built so far against the objects the file holds, 0 to 1.
     float fraction() const;
+    // The steps the last step() took (each an object or a whole template's copy).
+    int lastSteps() const { return lastSteps_; }
     // After step() returned true: the roots, or the errors (and nothing kept).
     LoadResult finish();
     void discard();
@@ -107,6 +110,7 @@ private:
     std::vector<std::string> stack_;
     std::vector<std::string> readErrors_;
     std::size_t builtObjects_ = 0, totalObjects_ = 0;
+    int lastSteps_ = 0;
     bool finished_ = false;
 };
 

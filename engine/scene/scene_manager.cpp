@@ -181,7 +181,14 @@ bool SceneManager::stepBackground() {
         op.build_ = loader_->beginBuild(op.staged_->path, *op.staged_);
     }
     if (op.build_) {
-        const bool built = pinned_ ? op.build_->step({1 << 30, 0}) : op.build_->step(budget_);
+        BuildBudget budget = pinned_ ? BuildBudget{1 << 30, 0, 0} : budget_;
+        if (asRecorded_ && !pinned_) {
+            if (recordedSteps_.empty()) return false;
+            budget = {1 << 30, 0, recordedSteps_.front()};
+            recordedSteps_.pop_front();
+        }
+        const bool built = op.build_->step(budget);
+        if (onBuildStep && budget.seconds > 0) onBuildStep(op.build_->lastSteps());
         op.progress_ = 0.9f * op.build_->fraction();
         if (!built) return false;
         LoadResult r = op.build_->finish();
@@ -213,6 +220,7 @@ void SceneManager::switchTo(std::unique_ptr<Scene> scene, std::vector<SceneObjec
     currentName_ = name;
     currentIndex_ = index;
     world_.service<Trace>().write("scene-loaded", {{"name", name}, {"index", index}, {"residentKiB", residentMemoryKiB()}});
+    if (onSwitching) onSwitching(name);
     world_.activateConstructed(roots);
 }
 

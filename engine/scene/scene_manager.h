@@ -8,7 +8,9 @@
 // and is not done; once allowed it switches at the end of that frame.
 #pragma once
 
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +77,12 @@ public:
     // keeps headless runs deterministic; the window also caps the wall time.
     void setBuildBudget(BuildBudget budget) { budget_ = budget; }
     const BuildBudget& buildBudget() const { return budget_; }
+    // A recording of a budget that watched the clock: each frame's steps are told to
+    // onBuildStep; a replay builds exactly as told (buildStepsAsRecorded, then one
+    // buildSteps(n) before each frame that built; a frame told nothing builds nothing).
+    std::function<void(int steps)> onBuildStep;
+    void buildStepsAsRecorded() { asRecorded_ = true; }
+    void buildSteps(int steps) { recordedSteps_.push_back(steps); }
 
     const std::string& currentName() const { return currentName_; }
     int currentBuildIndex() const { return currentIndex_; }
@@ -84,6 +92,10 @@ public:
     // More switches than this in one frame (a scene that loads another as it wakes, and so
     // on) leave the rest for the next frame.
     static constexpr int kMaxSwitchesPerFrame = 8;
+
+    // Told the name of each scene as it is switched in: the old scenes are gone, the new
+    // one's objects not yet awake (a recording notes the preferences the scene starts with).
+    std::function<void(const std::string& name)> onSwitching;
 
 private:
     struct Pending {
@@ -107,6 +119,8 @@ private:
     std::shared_ptr<AsyncSceneLoad> async_;
     std::optional<float> pinned_;
     BuildBudget budget_;
+    bool asRecorded_ = false;
+    std::deque<int> recordedSteps_;
     int failedLoads_ = 0;
     std::string currentName_;
     int currentIndex_ = -1;
