@@ -95,7 +95,7 @@ def headless():
           f"the recording starts with the options and the date it ran with: {text.splitlines()[:4]}")
     check("prefs {}" in text.splitlines(), "a first start records empty preferences")
     check(re.search(r'^# frame \d+: scene "Gameplay"$', text, re.M) is not None, "each scene change is a comment line")
-    check(re.search(r"^at \d+ touch down 1 640 \d+ on /Canvas/Consent/Continue$", text, re.M) is not None,
+    check(re.search(r"^at \d+ touch down 1 640 \d+ past-ad on /Canvas/Consent/Continue$", text, re.M) is not None,
           "a click reads as a touch on the element it landed on")
     check(re.search(r"^at \d+ reply \d+   # http://promo\.localhost/", text, re.M) is not None,
           "the promotion feeds' replies are pinned to their frames, with their URLs")
