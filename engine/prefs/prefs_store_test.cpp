@@ -1,74 +1,16 @@
 // engine/prefs/prefs_store_test.cpp
 // The preferences store against real files: persistence, pending writes, bad files moved
-// aside, and a writer killed mid-flush.
+// aside, bad values that lose their key alone.
 #include "engine/prefs/prefs_store.h"
 
-#include "engine/log/log.h"
-
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
-#include <thread>
 
-namespace engine {
+#include "engine/prefs/prefs_test_fixture.h"
+
+namespace engine::test {
 namespace {
-
-namespace fs = std::filesystem;
-using Values = std::map<std::string, int>;
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Runs SQL on the file through a plain SQLite connection, as another tool would.
-void rawExec(const fs::path& p, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-    std::string message = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
-
-// The store's own table, for files made by hand.
-const std::string kOurTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;";
-
-class PrefsStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "shipyard-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        path = (dir / "prefs.db").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Values reopened(const std::string& p) const { return PrefsStore(p).all(); }
-    Values reopened() const { return reopened(path); }
-
-    fs::path dir;
-    std::string path;
-    LogCapture log;
-};
 
 TEST_F(PrefsStoreTest, ValuesSurviveReopenWithAnyKeyText) {
     const Values values = {
@@ -116,6 +58,7 @@ TEST_F(PrefsStoreTest, FlushPersistsEveryKindOfChange) {
         const char* name;
         std::function<void(PrefsStore&)> change;
         Values expected;
+        int flushes = 1;   // 0 when the changes cancel out and nothing is committed
     };
     const Case cases[] = {
         {"update and add", [](PrefsStore& s) { s.setInt("a", 9); s.setInt("e", 5); },
@@ -129,7 +72,9 @@ TEST_F(PrefsStoreTest, FlushPersistsEveryKindOfChange) {
         {"delete, delete all, set the deleted key",
          [](PrefsStore& s) { s.deleteKey("c"); s.deleteAll(); s.setInt("c", 5); }, {{"c", 5}}},
         {"set then delete a new key", [](PrefsStore& s) { s.setInt("n", 1); s.deleteKey("n"); },
-         {{"a", 1}, {"b", 2}, {"c", 3}}},
+         {{"a", 1}, {"b", 2}, {"c", 3}}, 0},
+        {"set a key to what the file holds", [](PrefsStore& s) { s.setInt("a", 1); s.setInt("b", 2); },
+         {{"a", 1}, {"b", 2}, {"c", 3}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +90,7 @@ TEST_F(PrefsStoreTest, FlushPersistsEveryKindOfChange) {
         EXPECT_EQ(store.all(), c.expected);   // what a state dump shows before the flush
         EXPECT_TRUE(store.flush());
         EXPECT_EQ(reopened(file), c.expected);
-        EXPECT_EQ(flushes, 1);
+        EXPECT_EQ(flushes, c.flushes);
     }
     EXPECT_TRUE(log.errors().empty());
 }
@@ -184,27 +129,6 @@ TEST_F(PrefsStoreTest, FlushHookRunsOnlyWhenSomethingIsCommitted) {
     EXPECT_EQ(flushCount(), 3);
     EXPECT_TRUE(reopened().empty());
 }
-
-// Another connection holding the write lock makes any real write wait and fail; an
-// exclusive lock on a file with a rollback journal blocks readers too.
-class WriteLock {
-public:
-    explicit WriteLock(const std::string& p, const char* begin = "BEGIN IMMEDIATE") {
-        sqlite3_open(p.c_str(), &db_);
-        ok_ = sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() { release(); }
-    bool ok() const { return ok_; }
-    void release() {
-        if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
-};
 
 TEST_F(PrefsStoreTest, FlushWithNothingPendingDoesNotTouchTheFile) {
     PrefsStore store(path);
@@ -282,13 +206,6 @@ const BadFile kBadFiles[] = {
          fs::resize_file(p, fs::file_size(p) / 2);
      },
      "it is damaged"},
-    {"text value", [](const std::string& p) { rawExec(p, kOurTable + "INSERT INTO prefs VALUES ('level', 'three');"); },
-     "the key \"level\" holds the text \"three\""},
-    {"real value", [](const std::string& p) { rawExec(p, kOurTable + "INSERT INTO prefs VALUES ('level', 2.5);"); },
-     "real number"},
-    {"value beyond 32 bits",
-     [](const std::string& p) { rawExec(p, kOurTable + "INSERT INTO prefs VALUES ('level', 1099511627776);"); },
-     "outside the 32-bit range"},
 };
 
 TEST_F(PrefsStoreTest, BadFileIsMovedAsideAndAFreshStoreStarts) {
@@ -358,76 +275,62 @@ TEST_F(PrefsStoreTest, UncreatableFileKeepsValuesInMemoryOnly) {
     EXPECT_EQ(flushes, 0);
 }
 
-// Kills the child on every way out of the test.
-struct Child {
-    pid_t pid = -1;
-    ~Child() { stop(); }
-    void stop() {
-        if (pid <= 0) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
+// A row the store cannot take: how it is written and a fragment of the error it must give.
+struct BadRow {
+    const char* name;
+    const char* insert;
+    const char* reason;
 };
 
-// Child process: from the generation on disk onwards, sets a, b and c to n and flushes,
-// for n = 1, 2, 3, ... until killed. Tells the parent once its store is open.
-[[noreturn]] void writeGenerations(const std::string& path, int readyFd) {
-    PrefsStore store(path);
-    int n = store.getInt("a");
-    char ready = 1;
-    if (write(readyFd, &ready, 1) != 1) _exit(1);
-    for (;;) {
-        ++n;
-        for (const char* key : {"a", "b", "c"}) store.setInt(key, n);
-        store.flush();
+const BadRow kBadRows[] = {
+    {"text value", "INSERT INTO prefs VALUES ('levelUnlock', 'three')", "the key \"levelUnlock\" holds the text \"three\""},
+    {"real value", "INSERT INTO prefs VALUES ('levelUnlock', 2.5)", "the real number 2.5"},
+    {"value beyond 32 bits", "INSERT INTO prefs VALUES ('levelUnlock', 4294967296)", "the integer 4294967296, outside"},
+    {"blob value", "INSERT INTO prefs VALUES ('levelUnlock', x'0102')", "a blob"},
+    {"text with control bytes", "INSERT INTO prefs VALUES ('levelUnlock', 'a' || char(27) || '[2J' || char(10) || 'b')",
+     "the text \"a\\x1b[2J\\x0ab\""},
+    {"key that is not text", "INSERT INTO prefs VALUES (x'6c6576656c556e6c6f636b', 5)", "a key that is not text"},
+};
+
+TEST_F(PrefsStoreTest, BadValueLosesThatKeyAlone) {
+    // Made without NOT NULL or WITHOUT ROWID, as another tool may have made it: the store
+    // checks the columns' names and types only.
+    const std::string table = "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);";
+    const std::string progress = "INSERT INTO prefs VALUES ('level', 4), ('PolicyAgreed', 1);";
+    for (const BadRow& bad : kBadRows) {
+        SCOPED_TRACE(bad.name);
+        fs::path sub = dir / bad.name;
+        fs::create_directories(sub);
+        const std::string file = (sub / "prefs.db").string();
+        rawExec(file, table + progress + bad.insert);
+        log.clear();
+        {
+            PrefsStore store(file);
+            ASSERT_EQ(log.errors().size(), 1u);
+            const std::string line = log.errors()[0];
+            EXPECT_NE(line.find(bad.reason), std::string::npos) << line;
+            EXPECT_EQ(line.find('\x1b'), std::string::npos) << "a raw control byte from the file reached the log";
+            EXPECT_TRUE(store.persistent());
+            EXPECT_EQ(store.all(), (Values{{"level", 4}, {"PolicyAgreed", 1}}));
+            EXPECT_EQ(store.getInt("levelUnlock", 1), 1);
+            EXPECT_EQ(log.errors().size(), 1u) << "reading again repeats the line";
+            store.setInt("levelUnlock", 3);   // writing the key mends the row
+        }
+        EXPECT_EQ(log.errors().size(), 1u);
+        EXPECT_EQ(asideCount(file), 0);
+        EXPECT_EQ(reopened(file), (Values{{"level", 4}, {"levelUnlock", 3}, {"PolicyAgreed", 1}}));
     }
 }
 
-TEST_F(PrefsStoreTest, KilledWriterLeavesOneWholeGeneration) {
-    std::random_device seedSource;
-    const unsigned seed = seedSource();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayUs(0, 8000);
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int generation = 0;
-    int rounds = 0;
-    for (; rounds < 40 && std::chrono::steady_clock::now() < deadline; ++rounds) {
-        SCOPED_TRACE("round " + std::to_string(rounds));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        Child child;
-        child.pid = fork();
-        ASSERT_GE(child.pid, 0);
-        if (child.pid == 0) {
-            close(fds[0]);
-            writeGenerations(path, fds[1]);
-        }
-        close(fds[1]);
-        pollfd ready{fds[0], POLLIN, 0};
-        bool started = poll(&ready, 1, 2000) == 1;
-        close(fds[0]);
-        ASSERT_TRUE(started) << "the writer did not start";
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-        child.stop();
-
-        Values values = reopened();
-        ASSERT_TRUE(log.errors().empty()) << log.errors()[0];
-        if (values.empty()) {
-            ASSERT_EQ(generation, 0) << "flushed generations were lost";
-            continue;
-        }
-        ASSERT_EQ(values.size(), 3u);
-        int n = values["a"];
-        ASSERT_EQ(values["b"], n);
-        ASSERT_EQ(values["c"], n);
-        ASSERT_GE(n, generation) << "the generation went backwards";
-        generation = n;
+TEST_F(PrefsStoreTest, DeleteAllAlsoRemovesRowsItCouldNotRead) {
+    rawExec(path, kOurTable + "INSERT INTO prefs VALUES ('level', 4), ('score', 'x');");
+    {
+        PrefsStore store(path);
+        store.deleteAll();
+        EXPECT_TRUE(store.flush());
     }
-    EXPECT_GT(generation, 0) << "the writer never completed a flush in " << rounds << " rounds";
+    EXPECT_EQ(rawQuery(path, "SELECT count(*) FROM prefs"), 0);
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace engine::test

@@ -1,6 +1,7 @@
 // game/shell/main_menu_ui.cpp
 #include "game/shell/main_menu_ui.h"
 
+#include <limits>
 #include <string>
 
 #include "ads/mediation/morva_sdk.h"
@@ -39,7 +40,8 @@ void MainMenuUI::Start() {
     engine::AudioListener::setPause(false);
     world().setTimeScale(1);   // a level left from its pause screen comes back at 0
 
-    const int visits = Preferences::Instance()->RateUs() + 1;
+    const int stored = Preferences::Instance()->RateUs();
+    const int visits = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;   // the count stops at the top
     Preferences::Instance()->setRateUs(visits);
     engine::log().info(std::to_string(visits));
     if (visits % kRatePromptEvery == 0) engine::log().info("in rateus");

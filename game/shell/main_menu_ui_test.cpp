@@ -2,6 +2,8 @@
 // the click, the store links with and without an ad manager, and quitting.
 #include "game/shell/main_menu_ui.h"
 
+#include <limits>
+
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/world_dump.h"
@@ -25,6 +27,13 @@ TEST_F(ShellTest, EveryMenuVisitCountsAndEachEighthLogsTheRatePrompt) {
     }
     EXPECT_EQ(stored, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
     EXPECT_EQ(promptVisits, (std::vector<int>{7, 15}));
+}
+
+// A count at the top of the 32-bit range stays there instead of wrapping to INT_MIN.
+TEST_F(ShellTest, VisitCountStopsAtTheTopOfItsRange) {
+    store.setInt("rateUs", std::numeric_limits<int>::max());
+    enter("MainMenu");
+    EXPECT_EQ(storedInt("rateUs"), std::numeric_limits<int>::max());
 }
 
 TEST_F(ShellTest, EnteringTheMenuResetsPauseAndTimeScaleAndHidesTheRatePrompt) {

@@ -1,6 +1,8 @@
 // game/shell/preferences.cpp
 #include "game/shell/preferences.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
 
@@ -15,7 +17,9 @@ std::shared_ptr<Preferences> Preferences::Instance() {
 
 void Preferences::Load() {
     _level = store_->getInt("level", 1);
-    _levelUnlock = store_->getInt("levelUnlock", 1);
+    // Level 1 is always open: a stored value below it (a damaged or hand-edited file)
+    // would otherwise lock every level, and 1 less than INT_MIN wraps to unlock them all.
+    _levelUnlock = std::max(1, store_->getInt("levelUnlock", 1));
     _score = store_->getInt("score", 0);
     _rateUs = store_->getInt("rateUs", 1);
     _control = store_->getInt("control", 1);
