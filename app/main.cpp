@@ -24,6 +24,7 @@
 #include "app/runner_hooks.h"
 #include "app/script.h"
 #include "app/session_recorder.h"
+#include "app/stop_signals.h"
 #include "app/window_loop.h"
 #include "engine/core/settings.h"
 #include "engine/device/device.h"
@@ -36,8 +37,9 @@
 
 namespace {
 
+// Reasons often quote a file (a script line, a key of the services file): printable only.
 int failLine(const std::string& why) {
-    std::fprintf(stderr, "shipyard: %s\n", why.c_str());
+    std::fprintf(stderr, "shipyard: %s\n", engine::escapedForLog(why, 2000, true).c_str());
     return 2;
 }
 
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
         else if (l.level != engine::LogLevel::Info) std::fprintf(stderr, "%s\n", l.text.c_str());
     });
 
+    shipyard::catchStopSignals();
     int status = 0;
     {
         shipyard::registerAllTypes();
@@ -240,7 +243,18 @@ int main(int argc, char** argv) {
                 status = status ? status : 1;
             }
         }
+        if (!trace.closeFile()) {
+            std::fprintf(stderr, "shipyard: could not write the trace %s in full\n", args.traceFile.c_str());
+            status = status ? status : 1;
+        }
     }
     engine::log().removeSink(logSink);
+    if (logOut.is_open()) {
+        logOut.close();
+        if (logOut.fail()) {
+            std::fprintf(stderr, "shipyard: could not write the log %s in full\n", args.logFile.c_str());
+            status = status ? status : 1;
+        }
+    }
     return status;
 }

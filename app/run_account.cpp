@@ -3,13 +3,16 @@
 
 #include <cstdio>
 
+#include "engine/log/log.h"
+
 namespace shipyard {
 namespace {
 
 std::string field(const nlohmann::json& l, const char* key) {
     auto it = l.find(key);
     if (it == l.end()) return "";
-    return it->is_string() ? it->get<std::string>() : it->dump();
+    // Texts and URLs may come from a feed: nothing raw reaches the terminal.
+    return it->is_string() ? engine::escapedForLog(it->get<std::string>(), 1000, true) : it->dump();
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 #include "app/runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 
 #include "app/call_operation.h"
+#include "app/stop_signals.h"
 #include "engine/log/log.h"
 #include "engine/log/trace.h"
 #include "engine/scene/scene_manager.h"
@@ -19,6 +22,10 @@ Runner::Runner(engine::World& world, RunOptions options, RunnerHooks hooks)
 
 bool Runner::step() {
     if (ended_) return false;
+    if (stopSignal()) {   // SIGTERM or SIGINT: the run ends as it would at its end
+        ended_ = true;
+        return false;
+    }
     if (options_.maxSeconds > 0 && world_.unscaledTime() + 1e-9 >= options_.maxSeconds) {
         ended_ = true;
         return false;
@@ -235,12 +242,20 @@ bool Runner::callOp(const ScriptCommand& c, std::string& error) {
 bool Runner::writeDump(const std::string& file, std::string& error) const {
     nlohmann::json dump = engine::dumpWorld(world_);
     dump["prefs"] = hooks_.prefs ? hooks_.prefs() : nlohmann::json::object();
-    std::ofstream out(file, std::ios::trunc);
+    // Texts from a feed need not be UTF-8; JSON cannot hold such bytes, so they become U+FFFD.
+    const std::string text = dump.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    std::ofstream out(file, std::ios::trunc | std::ios::binary);
     if (!out) {
         error = "dump: cannot write " + file;
         return false;
     }
-    out << dump.dump(2) << '\n';
+    out << text;
+    out.close();
+    // A full disk shows only here: the open succeeded, the bytes did not all go out.
+    if (!out) {
+        error = "dump: could not write " + file + " in full (" + std::strerror(errno) + ")";
+        return false;
+    }
     return true;
 }
 

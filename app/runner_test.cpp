@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ads/mediation/ad_mob.h"
 #include "app/runner_hooks.h"
 #include "app/window_loop.h"
@@ -129,6 +131,24 @@ TEST(Runner, SceneThatFailsToLoadDuringTheScriptEndsItWithStatusOne) {
             EXPECT_EQ(errors[1], "script t.script: 1 scene did not load (see the error lines above)");
         }
     }
+}
+
+// The dump as a script's `dump` writes it: a full disk fails the command with its reason,
+// and text that is no UTF-8 (a feed's title, say) is written as U+FFFD, not a crash.
+TEST(Runner, DumpReportsAFullDiskAndWritesAnyText) {
+    engine::World world;
+    RunnerHooks hooks;
+    hooks.prefs = [] { return nlohmann::json{{"title \xff\xfe", 1}}; };
+    Runner runner(world, {}, hooks);
+    std::string error;
+    EXPECT_FALSE(runner.writeDump("/dev/full", error));
+    EXPECT_EQ(error, "dump: could not write /dev/full in full (No space left on device)");
+
+    const std::string file = ::testing::TempDir() + "runner-dump.json";
+    ASSERT_TRUE(runner.writeDump(file, error)) << error;
+    std::ifstream in(file);
+    const auto dump = nlohmann::json::parse(in);
+    EXPECT_EQ(dump["prefs"].begin().key(), "title \xef\xbf\xbd\xef\xbf\xbd");
 }
 
 constexpr double kFrame = 1.0 / 60;

@@ -435,5 +435,33 @@ TEST_F(FaultTest, ARedirectToALocalPictureFileShowsNothingOfIt) {
     EXPECT_EQ(log.errors().size(), 1u) << ::testing::PrintToString(log.texts());
 }
 
+// Log lines that quote the host or the feed: a status line or a feed field carrying CR, LF
+// and terminal escapes shows them as \xNN, never forging a line or reaching the terminal raw.
+TEST_F(FaultTest, OutsideTextInLogLinesIsEscaped) {
+    // curl ends a header line at LF, so a status line can carry CR, but not LF.
+    const std::string hostile = "Not\rFound \x1b[2J\xc2\x9b";
+    faulty.on(feedPath(Reader::PromoIcon2), [&](Connection& c) { c.send("HTTP/1.1 404 " + hostile + "\r\n\r\n"); });
+    std::vector<Game> list = games(1);
+    list[0].thumbURL = faulty.url(kPicture) + "?\r\nforged line&#27;[31m";
+    host.setFeed(feedPath(Reader::CrossPromo), promoFeed("1", list));
+    faulty.on(kPicture, [](Connection& c) { c.send("HTTP/1.1 500 Bad\x1b[0m\r\nContent-Length: 0\r\n\r\n"); });
+
+    feedsFrom(faulty.origin());
+    makeIcon();
+    feedsFrom(host.origin());
+    CrossPromo& promo = makeCrossPromo();
+    ASSERT_TRUE(runUntil([&] { return promo.www && promo.www->isDone(); }));
+    promo.showMorvaAds();
+    ASSERT_TRUE(settle());
+
+    for (const std::string& line : log.texts())
+        for (unsigned char c : line) ASSERT_TRUE(c >= 0x20 && c != 0x7f) << "a raw control byte in: " << line;
+    EXPECT_EQ(linesStartingWith("Morva icon ERROR: HTTP/1.1 404 Not\\x0dFound \\x1b[2J\\xc2\\x9b"), 1)
+        << ::testing::PrintToString(log.texts());
+    // XML reads a CR LF as LF.
+    EXPECT_EQ(linesStartingWith("CrossPromo: picture " + faulty.url(kPicture) + "?\\x0aforged line\\x1b[31m: "), 1)
+        << ::testing::PrintToString(log.texts());
+}
+
 }  // namespace
 }  // namespace ads::testing

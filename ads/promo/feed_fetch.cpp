@@ -27,7 +27,8 @@ const std::string& feedUrlFor(engine::Platform platform, const std::string& andr
 
 bool readFeed(const engine::HttpRequest& request, const FeedSteps& steps) {
     if (!request.error().empty()) {
-        engine::log().info(std::string(steps.errorPrefix) + request.error());
+        // The error may be the server's own status line, or curl's text naming a host from the feed.
+        engine::log().info(std::string(steps.errorPrefix) + engine::escapedForLog(request.error(), 300, true));
         return false;
     }
     return readFeedText(request.text(), request.url(), steps);
@@ -40,7 +41,8 @@ bool readFeedText(std::string_view text, std::string_view url, const FeedSteps& 
         steps.processGames(selectFeedNodes(*doc, "games/game"));
         return true;
     } catch (const FeedError& e) {
-        engine::log().error(std::string(steps.reader) + ": feed " + std::string(url) + " abandoned: " + e.what());
+        engine::log().error(std::string(steps.reader) + ": feed " + engine::escapedForLog(url, 1000, true) +
+                            " abandoned: " + e.what());
         return false;
     }
 }

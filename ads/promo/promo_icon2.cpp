@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view kErrorPrefix = "Morva icon ERROR: ";
 constexpr std::string_view kSelfMatchLine = "morva icon name matched";
+constexpr std::size_t kUrlBytes = 1000;   // of a feed's thumbURL in the log line
 
 }  // namespace
 
@@ -73,7 +74,7 @@ void PromoIcon2::ProcessGames(const FeedNodes& nodes) {
     pick_.run(nodes, pickGame, countAds, {promoText, thumbURL, link}, world().service<engine::Device>().bundleId(),
               {typeName(), kSelfMatchLine, [this] { StartRoutine(fetchFeed()); },
                [this] {
-                   engine::log().info("starting thumb setting : " + thumbURL);
+                   engine::log().info("starting thumb setting : " + engine::escapedForLog(thumbURL, kUrlBytes, true));
                    StartRoutine(setThumb());
                }});
 }

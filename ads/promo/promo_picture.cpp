@@ -6,6 +6,11 @@
 #include "engine/log/log.h"
 
 namespace ads {
+namespace {
+
+constexpr std::size_t kUrlBytes = 1000, kErrorBytes = 300;
+
+}  // namespace
 
 std::shared_ptr<const engine::Texture> decodePromoPicture(const engine::HttpRequest& download, std::string_view reader) {
     std::string error = download.error();
@@ -15,7 +20,10 @@ std::shared_ptr<const engine::Texture> decodePromoPicture(const engine::HttpRequ
         if (bytes.ok) texture = engine::Texture::decode(bytes.bytes, error);
         else error = "not a PNG or JPEG picture";
     }
-    if (!texture) engine::log().error(std::string(reader) + ": picture " + download.url() + ": " + error);
+    // The URL comes from the feed and the error may quote the server's reply.
+    if (!texture)
+        engine::log().error(std::string(reader) + ": picture " + engine::escapedForLog(download.url(), kUrlBytes, true) +
+                            ": " + engine::escapedForLog(error, kErrorBytes, true));
     return texture;
 }
 

@@ -47,8 +47,10 @@ private:
 
 Log& log();
 
-// Outside text made safe for a log line: control bytes, and every byte past ASCII unless
-// `keepNonAscii`, written as \xNN; cut after `maxBytes` with "..." so a huge value stays short.
+// Outside text made safe for a log line: control bytes (C0, DEL and the C1 range) and every
+// byte past ASCII, written as \xNN; with `keepNonAscii`, well-formed UTF-8 characters other
+// than C1 controls are kept as they are. Cut after `maxBytes` with "..." so a huge value
+// stays short. Every line the log hands on has been through it as well.
 std::string escapedForLog(std::string_view text, std::size_t maxBytes, bool keepNonAscii);
 
 // Collects lines for as long as it lives; for tests.

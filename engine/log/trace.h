@@ -25,6 +25,8 @@ public:
     // Where lines go: a file (--trace), and every line is kept for tests to read unless
     // `keepLines` is off (the app turns it off: a long run must not grow without end).
     bool openFile(const std::string& path);
+    // Ends the file; false when some line could not be written in full (a full disk).
+    bool closeFile();
     bool keepLines = true;
     const std::vector<nlohmann::json>& lines() const { return lines_; }
     // Called with every line as it is written (the app's --verbose account).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/log/log.h"
 #include "engine/log/trace.h"
 
 namespace engine {
@@ -16,6 +17,10 @@ void initCurlOnce() {
     static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)rc;
 }
+
+// Error texts quote the server (its status line) and the URL (curl names the host); they
+// are kept printable and short, as they end up in log lines.
+constexpr std::size_t kErrorBytes = 300;
 
 // curl reads 0 as "no timeout"; a limit we set is never that.
 long toMillis(double seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0)); }
@@ -176,12 +181,12 @@ void HttpClient::finish(Transfer& t, int curlCode) {
     if (r.overLimit_ || code == CURLE_FILESIZE_EXCEEDED) {
         r.error_ = "response body over the limit of " + std::to_string(r.maxBodyBytes_) + " bytes";
     } else if (code != CURLE_OK) {
-        r.error_ = t.errorText[0] ? t.errorText.get() : curl_easy_strerror(code);
+        r.error_ = escapedForLog(t.errorText[0] ? t.errorText.get() : curl_easy_strerror(code), kErrorBytes, true);
     } else if (!r.headersEnded_) {
         // curl takes a close inside the headers for the end of an empty reply.
         r.error_ = "the reply ended inside its headers";
     } else if (r.status_ >= 400) {
-        r.error_ = r.statusLine_.empty() ? "HTTP " + std::to_string(r.status_) : r.statusLine_;
+        r.error_ = r.statusLine_.empty() ? "HTTP " + std::to_string(r.status_) : escapedForLog(r.statusLine_, kErrorBytes, true);
     }
     release(t);
     t.finished = true;

@@ -22,7 +22,8 @@ namespace engine {
 //   bytes remaining to read", "Maximum (5) redirects followed"), "the reply ended inside
 //   its headers" for a connection closed before the blank line that ends them, "response
 //   body over the limit of N bytes" for a breached body cap, and "request cancelled: the
-//   world closed" when the world went away first. On failure text() keeps whatever had arrived
+//   world closed" when the world went away first. Control bytes in it (a status line or a
+//   host name can carry any) are written as \xNN. On failure text() keeps whatever had arrived
 //   (an error page, a cut-off body); check error() before using it.
 // - The game may drop its shared_ptr at any time; the transfer then finishes unobserved.
 class HttpRequest {
