@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ui/register_types.h"
+#include "engine/audio/register_types.h"
 #include "engine/core/mesh_filter.h"
 #include "engine/core/settings.h"
 #include "engine/device/device.h"
@@ -235,6 +236,7 @@ TEST(MorvaPrivacyPolicyController, AScreenOutsideTheBuildListLoadsNoGuessedScene
 TEST(MorvaPrivacyPolicyController, ShippedScreenButtonsReachTheGate) {
     engine::registerCoreTypes();
     engine::registerUiTypes();
+    engine::registerAudioTypes();   // the screen's buttons click
     registerAdsUiTypes();
     engine::testing::ContentDir scratch;
     engine::LogCapture log;

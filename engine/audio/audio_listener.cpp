@@ -21,10 +21,10 @@ void AudioListener::setPause(bool paused) { currentAudio().setPaused(paused); }
 
 bool AudioListener::pause() { return currentAudio().paused(); }
 
-AudioListener* AudioListener::active(World& world) {
-    for (AudioListener* l : world.FindObjectsOfType<AudioListener>())
-        if (l->enabled()) return l;
-    return nullptr;
-}
+void AudioListener::OnEnable() { world().service<AudioSystem>().addListener(*this); }
+
+void AudioListener::OnDisable() { world().service<AudioSystem>().removeListener(*this); }
+
+AudioListener* AudioListener::active(World& world) { return world.service<AudioSystem>().listener(); }
 
 }  // namespace engine

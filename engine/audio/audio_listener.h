@@ -15,10 +15,14 @@ public:
     static void setPause(bool paused);
     static bool pause();
 
-    // The first active, enabled listener, or nullptr.
+    // The first active, enabled listener (in the order they were enabled), or nullptr.
     static AudioListener* active(World& world);
 
     static void reflect(Reflect<AudioListener>&) {}
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

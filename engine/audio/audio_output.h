@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -27,6 +28,13 @@ struct Voice {
     glm::vec3 position{0};     // the source's world position when it started
 };
 
+// The scene's ears (the active AudioListener): a positional voice is heard from where it is
+// relative to them, fainter with distance and to the side it is on.
+struct ListenerPose {
+    glm::vec3 position{0};
+    glm::vec3 right{1, 0, 0};
+};
+
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
@@ -35,6 +43,10 @@ public:
     virtual void stop(VoiceId id) = 0;
     // The global audio pause: every voice holds its place while paused.
     virtual void setPaused(bool paused) = 0;
+    // Where the listener is now; none: every voice is heard flat.
+    virtual void setListener(const std::optional<ListenerPose>&) {}
+    // Where a positional voice's source is now (it was at Voice::position when it started).
+    virtual void move(VoiceId, glm::vec3) {}
 };
 
 }  // namespace engine

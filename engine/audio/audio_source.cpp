@@ -23,7 +23,15 @@ AudioSource::Playback AudioSource::start(const AudioClipRef& c, float gain, bool
     v.spatialBlend = spatialBlend;
     v.position = transform().position();
     AudioSystem& a = audio();
-    return {a.start(std::move(v)), a.clock(), c.length(), looping};
+    const VoiceId id = a.start(std::move(v));
+    // A positional sound is heard from where its source goes while it plays.
+    if (spatialBlend > 0) {
+        if (looping)
+            a.follow(id, transform());
+        else
+            a.follow(id, transform(), a.clock() + c.length());
+    }
+    return {id, a.clock(), c.length(), looping};
 }
 
 void AudioSource::Play() {

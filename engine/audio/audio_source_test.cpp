@@ -29,6 +29,11 @@ constexpr double kFrame = 1.0 / 60;
 class RecordingOutput : public AudioOutput {
 public:
     std::vector<std::string> calls;
+    std::vector<std::string> placing;   // listener and move calls
+    void setListener(const std::optional<ListenerPose>& l) override {
+        placing.push_back(l ? "listener at " + std::to_string(static_cast<int>(l->position.x)) : "no listener");
+    }
+    void move(VoiceId, glm::vec3 p) override { placing.push_back("move to " + std::to_string(static_cast<int>(p.x))); }
     void start(const Voice& v) override {
         calls.push_back("start " + v.path + (v.loop ? " loop" : "") + " volume " + std::to_string(v.volume).substr(0, 4));
     }
@@ -192,6 +197,34 @@ TEST_F(AudioTest, MusicPlaysOnAcrossScenesAndChangesOnlyForAnotherTrack) {
     audio.setOutput(nullptr);
     EXPECT_EQ(out.calls, (std::vector<std::string>{"resume", "start audio/one.wav loop volume 0.60", "stop",
                                                    "start audio/half.wav loop volume 0.60", "stop"}));
+}
+
+TEST_F(AudioTest, OutputHearsFromTheListenerAndFollowsPositionalSourcesWhilePlaying) {
+    RecordingOutput out;
+    world.service<AudioSystem>().setOutput(&out);
+    SceneObject& ears = world.CreateObject("Camera");
+    ears.transform().setPosition({3, 0, 0});
+    ears.AddComponent<AudioListener>();
+    SceneObject& truck = world.CreateObject("Truck");
+    auto* engine = truck.AddComponent<AudioSource>();
+    engine->clip = oneSecond;
+    engine->loop = true;
+    engine->spatialBlend = 1;
+    engine->Play();
+    source->spatialBlend = 0;   // a flat source is not followed
+    source->Play();
+    run(kFrame);
+    truck.transform().setPosition({7, 0, 0});
+    source->transform().setPosition({9, 0, 0});
+    run(kFrame);
+    run(kFrame);   // standing still: nothing to tell
+    engine->Stop();
+    truck.transform().setPosition({8, 0, 0});
+    run(kFrame);
+    ears.SetActive(false);
+    run(kFrame);
+    world.service<AudioSystem>().setOutput(nullptr);
+    EXPECT_EQ(out.placing, (std::vector<std::string>{"listener at 3", "move to 7", "no listener"}));
 }
 
 TEST_F(AudioTest, PlayOnAwakePlaysWhenFirstEnabledOnly) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_listener.h"
+#include "engine/core/transform.h"
 #include "engine/log/trace.h"
 
 namespace engine {
@@ -11,9 +13,48 @@ AudioSystem::AudioSystem(World& world) : world_(world) {
     hook_ = world_.addHook(Phase::FrameStart, [this] {
         if (!paused_) clock_ += world_.unscaledDeltaTime();
     });
+    placeHook_ = world_.addHook(Phase::Render, [this] { place(); });
 }
 
-AudioSystem::~AudioSystem() { world_.removeHook(hook_); }
+AudioSystem::~AudioSystem() {
+    world_.removeHook(hook_);
+    world_.removeHook(placeHook_);
+}
+
+void AudioSystem::follow(VoiceId id, Transform& source, double end) {
+    followed_.push_back({id, &source, end, source.position()});
+}
+
+void AudioSystem::addListener(AudioListener& l) { listeners_.push_back(&l); }
+
+void AudioSystem::removeListener(AudioListener& l) {
+    std::erase_if(listeners_, [&](const Ref<AudioListener>& r) { return !r || r.get() == &l; });
+}
+
+AudioListener* AudioSystem::listener() const {
+    for (const Ref<AudioListener>& l : listeners_)
+        if (l && l->isActiveAndEnabled()) return l.get();
+    return nullptr;
+}
+
+void AudioSystem::place() {
+    std::erase_if(followed_, [&](const Followed& f) { return !f.source || clock_ > f.end; });
+    if (!output_) return;
+    std::optional<ListenerPose> pose;
+    if (const AudioListener* l = listener()) pose = ListenerPose{l->transform().position(), l->transform().right()};
+    const bool changed = pose.has_value() != heard_.has_value() ||
+                         (pose && (pose->position != heard_->position || pose->right != heard_->right));
+    if (changed) {
+        heard_ = pose;
+        output_->setListener(pose);
+    }
+    for (Followed& f : followed_) {
+        const glm::vec3 p = f.source->position();
+        if (p == f.last) continue;
+        f.last = p;
+        output_->move(f.id, p);
+    }
+}
 
 void AudioSystem::setPaused(bool paused) {
     if (paused == paused_) return;
@@ -23,6 +64,7 @@ void AudioSystem::setPaused(bool paused) {
 
 void AudioSystem::setOutput(AudioOutput* output) {
     output_ = output;
+    heard_.reset();
     if (output_) output_->setPaused(paused_);
 }
 
@@ -50,6 +92,7 @@ void AudioSystem::playMusic(const AudioClipRef& clip, float volume) {
 }
 
 void AudioSystem::stop(VoiceId id) {
+    std::erase_if(followed_, [id](const Followed& f) { return f.id == id; });
     if (output_ && id) output_->stop(id);
 }
 

@@ -1,18 +1,27 @@
 // engine/audio/audio_system.h
 // The world's audio service: the audio clock that sources measure their plays against,
-// the global audio pause, the trace of every sound started, and the optional output.
+// the global audio pause, the trace of every sound started, the optional output, and where
+// things are heard from: once a frame (before drawing) the output is told where the active
+// listener is and where each positional voice's source has moved.
 //
 // The audio clock runs on real frame time, not game time: sounds go on at time scale 0
 // (a pause menu still clicks and its music plays) and only the global pause holds them.
 #pragma once
 
+#include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip_ref.h"
 #include "engine/audio/audio_output.h"
+#include "engine/core/ref.h"
 #include "engine/core/world.h"
 
 namespace engine {
+
+class AudioListener;
+class Transform;
 
 class AudioSystem final : public Service {
 public:
@@ -41,6 +50,14 @@ public:
     // The path of the track playing, empty when none is.
     const std::string& music() const { return musicPath_; }
 
+    // A positional voice that follows `source` until the audio clock reaches `end` (a loop:
+    // until it is stopped) or the source is gone.
+    void follow(VoiceId id, Transform& source, double end = std::numeric_limits<double>::infinity());
+    // Listeners in the order they were enabled; the first active, enabled one hears.
+    void addListener(AudioListener& l);
+    void removeListener(AudioListener& l);
+    AudioListener* listener() const;
+
 private:
     World& world_;
     int hook_ = 0;
@@ -50,6 +67,18 @@ private:
     VoiceId nextVoice_ = 1;
     VoiceId musicVoice_ = 0;
     std::string musicPath_;
+
+    struct Followed {
+        VoiceId id;
+        Ref<Transform> source;
+        double end;
+        glm::vec3 last;
+    };
+    void place();   // the per-frame update of the listener and the followed voices
+    int placeHook_ = 0;
+    std::vector<Followed> followed_;
+    std::vector<Ref<AudioListener>> listeners_;
+    std::optional<ListenerPose> heard_;   // what the output was last told
 };
 
 }  // namespace engine

@@ -129,4 +129,18 @@ void SdlAudioOutput::setPaused(bool paused) {
     SDL_UnlockAudioDevice(device_);
 }
 
+void SdlAudioOutput::setListener(const std::optional<ListenerPose>& listener) {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    mixer_->setListener(listener);
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudioOutput::move(VoiceId id, glm::vec3 position) {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    mixer_->move(id, position);
+    SDL_UnlockAudioDevice(device_);
+}
+
 }  // namespace engine

@@ -25,6 +25,8 @@ public:
     void start(const Voice& voice) override;
     void stop(VoiceId id) override;
     void setPaused(bool paused) override;
+    void setListener(const std::optional<ListenerPose>& listener) override;
+    void move(VoiceId id, glm::vec3 position) override;
 
 private:
     static void callback(void* self, unsigned char* stream, int bytes);

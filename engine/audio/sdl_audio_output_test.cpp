@@ -129,6 +129,52 @@ TEST(VoiceMixer, UnplayableClipsAreDropped) {
     EXPECT_THAT(mixed(m, 2), Each(0));
 }
 
+TEST(VoiceMixer, PositionalVoiceIsHeardFromItsPlace) {
+    struct Case {
+        const char* what;
+        float blend;
+        glm::vec3 at;
+        bool listener;
+        int left, right;   // of 10000, +-2
+    };
+    const Case cases[] = {
+        {"near, in front", 1, {0, 0, 3}, true, 10000, 10000},
+        {"20 m to the right", 1, {20, 0, 0}, true, 0, 2500},
+        {"10 m to the left", 1, {-10, 0, 0}, true, 5000, 0},
+        {"10 m ahead", 1, {0, 0, 10}, true, 5000, 5000},
+        {"half positional, 20 m right", 0.5f, {20, 0, 0}, true, 5000, 6250},
+        {"flat, far away", 0, {20, 0, 0}, true, 10000, 10000},
+        {"no listener", 1, {20, 0, 0}, false, 10000, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VoiceMixer m(8000, 2);
+        if (c.listener) m.setListener(ListenerPose{{0, 0, 0}, {1, 0, 0}});
+        Voice v = voice(1, clip(8000, 1, std::vector<std::int16_t>(16, 10000)));
+        v.spatialBlend = c.blend;
+        v.position = c.at;
+        m.start(v);
+        const auto out = mixed(m, 4);
+        EXPECT_NEAR(out[0], c.left, 2);
+        EXPECT_NEAR(out[1], c.right, 2);
+    }
+}
+
+TEST(VoiceMixer, MovedVoiceIsHeardFromItsNewPlace) {
+    VoiceMixer m(8000, 2);
+    m.setListener(ListenerPose{{0, 0, 0}, {1, 0, 0}});
+    Voice v = voice(1, clip(8000, 1, std::vector<std::int16_t>(64, 10000)), 1, true);
+    v.spatialBlend = 1;
+    v.position = {0, 0, 50};
+    m.start(v);
+    EXPECT_NEAR(mixed(m, 2)[0], 1000, 2);   // 5 m / 50 m
+    m.move(1, {0, 0, 2});
+    EXPECT_NEAR(mixed(m, 2)[0], 10000, 2);
+    m.setListener(std::nullopt);
+    m.move(1, {0, 0, 100});
+    EXPECT_NEAR(mixed(m, 2)[0], 10000, 2) << "without a listener everything is flat";
+}
+
 // SDL picks its audio driver from the environment when the subsystem starts.
 class DriverEnv {
 public:

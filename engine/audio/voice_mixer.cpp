@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 namespace engine {
 namespace {
 
@@ -30,6 +32,28 @@ void VoiceMixer::start(const Voice& voice) {
         p.window->samples.reserve(2 * kStreamChunk * static_cast<std::size_t>(clip->channels));
     }
     voices_.push_back(std::move(p));
+}
+
+void VoiceMixer::move(VoiceId id, glm::vec3 position) {
+    for (Playing& p : voices_)
+        if (p.voice.id == id) p.voice.position = position;
+}
+
+std::array<float, 2> VoiceMixer::gains(const Voice& v) const {
+    const float volume = std::clamp(v.volume, 0.0f, 1.0f);
+    const float blend = std::clamp(v.spatialBlend, 0.0f, 1.0f);
+    if (!listener_ || blend <= 0) return {volume, volume};
+    const glm::vec3 to = v.position - listener_->position;
+    const float distance = glm::length(to);
+    const float fall = distance > kReferenceDistance ? kReferenceDistance / distance : 1.0f;
+    std::array<float, 2> side{1, 1};
+    if (channels_ == 2 && distance > 1e-4f) {
+        // Equal power across the stereo field, both at full strength straight ahead or behind.
+        const float pan = std::clamp(glm::dot(to / distance, listener_->right), -1.0f, 1.0f);
+        const float angle = (pan + 1) * 0.25f * 3.14159265f;
+        side = {std::min(1.0f, std::cos(angle) * 1.41421356f), std::min(1.0f, std::sin(angle) * 1.41421356f)};
+    }
+    return {volume * ((1 - blend) + blend * fall * side[0]), volume * ((1 - blend) + blend * fall * side[1])};
 }
 
 void VoiceMixer::stop(VoiceId id) {
@@ -93,7 +117,7 @@ void VoiceMixer::mix(std::int16_t* out, int frames) {
     accum_.assign(samples, 0.0f);
     for (Playing& p : voices_) {
         const double length = static_cast<double>(p.voice.clip->frames());
-        const float volume = std::clamp(p.voice.volume, 0.0f, 1.0f);
+        const std::array<float, 2> gain = gains(p.voice);
         for (int f = 0; f < frames; ++f) {
             // A memory clip's loop wraps its position; a stream's position runs on, since its
             // stream itself goes round.
@@ -106,7 +130,8 @@ void VoiceMixer::mix(std::int16_t* out, int frames) {
                 break;
             }
             for (int c = 0; c < channels_; ++c)
-                accum_[static_cast<std::size_t>(f * channels_ + c)] += sampleAt(p, p.position, c) * volume;
+                accum_[static_cast<std::size_t>(f * channels_ + c)] +=
+                    sampleAt(p, p.position, c) * gain[static_cast<std::size_t>(c)];
             p.position += p.step;
         }
     }

@@ -6,11 +6,16 @@
 // on from its start without a gap. Not thread-safe: the SDL output calls it under its device
 // lock.
 //
-// Voices are mixed flat; the output knows no listener, so spatialBlend does not attenuate.
+// A positional voice (spatialBlend above 0) is heard from its place relative to the listener:
+// at full loudness within kReferenceDistance, then falling with distance (reference /
+// distance), and panned to its side with equal power; spatialBlend mixes that with the flat
+// sound. Without a listener every voice is flat.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/audio_output.h"
@@ -20,6 +25,9 @@ namespace engine {
 
 class VoiceMixer {
 public:
+    // Metres within which a positional voice is at its full loudness.
+    static constexpr float kReferenceDistance = 5;
+
     // Rates below 1 Hz and channel counts other than 1 and 2 are taken as 48000 and 2.
     VoiceMixer(int sampleRate, int channels);
 
@@ -32,6 +40,8 @@ public:
     void stop(VoiceId id);
     // While paused, mix() writes silence and every voice keeps its place.
     void setPaused(bool paused) { paused_ = paused; }
+    void setListener(const std::optional<ListenerPose>& listener) { listener_ = listener; }
+    void move(VoiceId id, glm::vec3 position);
     bool paused() const { return paused_; }
 
     // Writes the next `frames` frames into `out` (frames * channels() samples). A voice that
@@ -61,10 +71,14 @@ private:
     // false when the play has nothing there any more.
     bool ensure(Playing& p, std::size_t frame);
     bool finished(const Playing& p) const;
+    // The voice's gain for each output channel (one for mono): its volume, and for a
+    // positional voice its distance and side.
+    std::array<float, 2> gains(const Voice& v) const;
 
     int rate_;
     int channels_;
     bool paused_ = false;
+    std::optional<ListenerPose> listener_;
     std::vector<Playing> voices_;
     std::vector<float> accum_;
 };

@@ -41,7 +41,8 @@ void CreatureAI::reflect(Reflect<CreatureAI>& r) {
      .field("attackInterval", &CreatureAI::attackInterval)
      .field("attackDamage", &CreatureAI::attackDamage)
      .field("gravity", &CreatureAI::gravity)
-     .field("corpseSeconds", &CreatureAI::corpseSeconds);
+     .field("corpseSeconds", &CreatureAI::corpseSeconds)
+     .field("onAttack", &CreatureAI::onAttack);
 }
 
 void CreatureAI::Awake() {
@@ -105,6 +106,7 @@ void CreatureAI::Update() {
             const double now = world().time();
             if (now >= nextAttack_) {
                 nextAttack_ = now + attackInterval;
+                onAttack.Invoke();
                 if (prey) prey->TakeDamage(attackDamage);
             }
         }

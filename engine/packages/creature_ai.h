@@ -32,6 +32,7 @@ public:
     float attackInterval = 1.5f;  // seconds between bites
     float attackDamage = 10;
     float gravity = 20;           // units per second squared, with a CharacterController only
+    ActionList onAttack;          // runs at every bite (a roar)
     float corpseSeconds = 3;      // the body lies this long before its object is deactivated; 0: at once
 
     // Called once when the creature dies, with its object.

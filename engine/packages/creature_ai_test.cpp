@@ -61,7 +61,9 @@ TEST_F(Creature, WalksTowardsItsTargetFacingItAndStopsAtAttackRange) {
 
 TEST_F(Creature, BitesOnItsIntervalWhileInRange) {
     SceneObject& p = player({0, 0, 1.5f});
-    creature({0, 0, 0}, &p.transform());
+    CreatureAI& lion = creature({0, 0, 0}, &p.transform());
+    int roars = 0;
+    lion.onAttack.AddListener([&] { ++roars; });
     std::vector<double> bites;
     Health::onDamage = [&](Health& h, float amount) {
         EXPECT_EQ(&h, playerHealth);
@@ -70,6 +72,7 @@ TEST_F(Creature, BitesOnItsIntervalWhileInRange) {
     };
     run(2.5, kTick);
     EXPECT_EQ(bites, (std::vector<double>{kTick, 1 + kTick, 2 + kTick}));
+    EXPECT_EQ(roars, 3);
     EXPECT_EQ(playerHealth->health, 70);
 }
 

@@ -17,6 +17,7 @@ void Health::reflect(Reflect<Health>& r) {
      .field("health", &Health::health)
      .field("leavesBody", &Health::leavesBody)
      .field("onDied", &Health::onDied)
+     .field("onDamaged", &Health::onDamaged)
      .op<float>("TakeDamage", &Health::TakeDamage);
 }
 
@@ -30,6 +31,7 @@ void Health::TakeDamage(float amount) {
     dead_ = killed;
     // A failing hook is the game's error; the death still has to happen.
     if (onDamage) World::guarded(this, "onDamage hook", [&] { onDamage(*this, amount); });
+    onDamaged.Invoke();
     if (killed) die();
 }
 

@@ -22,6 +22,7 @@ public:
     // deactivated right after the death handling. The game's death hook reads it too.
     bool leavesBody = true;
     ActionList onDied;   // runs once, when health reaches 0, after the death hook
+    ActionList onDamaged;   // runs for every hit on it while alive, the killing one included (a cry, a flash)
 
     // Called for every hit on a living Health, the killing one included, with the amount
     // asked; the health is already lowered.

@@ -33,8 +33,9 @@ TEST_F(Damage, EveryHitOnALivingCharacterCallsTheHitHookAndDeathComesOnce) {
     Health::onDamage = [&](Health& h, float amount) { hits.emplace_back(amount, h.health); };
     Health::onDeath = [&](Health& h) { deaths.push_back(&h); };
     Health& h = character(100);
-    int listed = 0;
+    int listed = 0, cries = 0;
     h.onDied.AddListener([&] { ++listed; });
+    h.onDamaged.AddListener([&] { ++cries; });
 
     h.TakeDamage(30);
     h.TakeDamage(50);
@@ -47,6 +48,7 @@ TEST_F(Damage, EveryHitOnALivingCharacterCallsTheHitHookAndDeathComesOnce) {
     EXPECT_EQ(hits, (std::vector<std::pair<float, float>>{{30, 70}, {50, 20}, {40, 0}}));
     EXPECT_EQ(deaths, std::vector<Health*>{&h});
     EXPECT_EQ(listed, 1);
+    EXPECT_EQ(cries, 3) << "every hit while alive, the killing one too";
     EXPECT_TRUE(h.isDead());
     EXPECT_EQ(h.health, 0);
 }

@@ -24,6 +24,7 @@ void Weapon::reflect(Reflect<Weapon>& r) {
      .field("canFire", &Weapon::canFire)
      .field("zoomFieldsOfView", &Weapon::zoomFieldsOfView)
      .field("zoomLevel", &Weapon::zoomLevel)
+     .field("onFire", &Weapon::onFire)
      .op("Fire", &Weapon::Fire)
      .op<int>("SetZoomLevel", &Weapon::SetZoomLevel)
      .op("ZoomIn", &Weapon::ZoomIn)
@@ -46,6 +47,7 @@ void Weapon::Fire() {
     ++shots_;
     // Before the ray: the game's bullet counter sees the shot even when it hits nothing.
     if (onShot) World::guarded(this, "onShot hook", [&] { onShot(*this); });
+    onFire.Invoke();
 
     const Transform& aim = camera ? camera->transform() : transform();
     auto hit = world().service<PhysicsWorld>().Raycast(aim.position(), aim.forward(), range);

@@ -14,6 +14,7 @@
 #include "engine/core/mesh_filter.h"
 #include "engine/core/ref.h"
 #include "engine/packages/input_button.h"
+#include "engine/reflect/action_list.h"
 #include "engine/reflect/reflect.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ public:
     bool canFire = true;          // false: Fire and the button do nothing
     std::vector<float> zoomFieldsOfView;   // vertical degrees, one per zoom level
     int zoomLevel = 0;                     // index into zoomFieldsOfView, kept within it
+    ActionList onFire;                     // runs for every shot, after onShot (the report, the kick)
 
     // Called for every shot, before its ray is cast.
     static std::function<void(Weapon&)> onShot;

@@ -105,6 +105,8 @@ TEST_F(Shooting, TheShotHookComesBeforeTheRay) {
         EXPECT_EQ(&w, gun);
         healthSeenByHook.push_back(lion.health);
     };
+    int reports = 0;   // the scene's list for each shot: its sound
+    gun->onFire.AddListener([&] { ++reports; });
     gun->Fire();
     gun->Fire();
     EXPECT_EQ(healthSeenByHook, (std::vector<float>{100, 75}));
@@ -112,17 +114,20 @@ TEST_F(Shooting, TheShotHookComesBeforeTheRay) {
     cam->transform().setEulerAngles({0, 90, 0});
     gun->Fire();
     EXPECT_EQ(healthSeenByHook.size(), 3u) << "a miss is a shot too";
+    EXPECT_EQ(reports, 3);
 }
 
 TEST_F(Shooting, WithCanFireOffNothingHappens) {
     Health& lion = target("Lion", {0, 1.6f, 10});
-    int hooked = 0;
+    int hooked = 0, reports = 0;
     Weapon::onShot = [&](Weapon&) { ++hooked; };
+    gun->onFire.AddListener([&] { ++reports; });
     gun->canFire = false;
     gun->Fire();
     input.pointerPress(0);
     frames(2);
     EXPECT_EQ(hooked, 0);
+    EXPECT_EQ(reports, 0);
     EXPECT_EQ(gun->shots(), 0);
     EXPECT_EQ(lion.health, 100);
 }

@@ -122,7 +122,7 @@ int UiPainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping& m
                             : im->fillMethod == FillMethod::radial   ? Fill::radial
                                                                      : Fill::horizontal;
             if (color.a > 0 && im->fillAmount > 0) {
-                if (texture && im->sliced() && im->fillAmount >= 1)
+                if (texture && im->imageType == ImageType::Sliced)
                     addSliced(*n, min, max, texture, uv, pictureSize, im->border, color);
                 else
                     addRect(*n, min, max, texture, uv, color, im->fillAmount, fill);

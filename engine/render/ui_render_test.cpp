@@ -179,6 +179,7 @@ TEST(UiRender, SlicedImageKeepsItsCornersAndStretchesItsEdgesAndMiddle) {
     im.sprite = Sprite::Create(framed(), {0, 0, 8, 8});
     s.render();
     EXPECT_EQ(s.atPoint({10, 1}), red) << "stretched whole, a corner covers a quarter of each side";
+    im.imageType = ImageType::Sliced;
     im.border = {2, 2, 2, 2};
     s.render();
     EXPECT_EQ(s.atPoint({1, 1}), red);

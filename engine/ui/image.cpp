@@ -14,6 +14,7 @@ void Image::reflect(Reflect<Image>& r) {
      .field("fillMethod", &Image::fillMethod)
      .field("raycastTarget", &Image::raycastTarget)
      .field("preserveAspect", &Image::preserveAspect)
+     .field("imageType", &Image::imageType)
      .field("border", &Image::border);
 }
 

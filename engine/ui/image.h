@@ -1,9 +1,9 @@
 // engine/ui/image.h
 // A picture (or a plain colour when it has none) filling its rectangle, optionally only
-// partly (fillAmount 0..1 along fillMethod). With a `border` the picture is drawn 9-sliced:
-// its corners keep their size, its edges stretch along and its middle both ways, so one
-// rounded sprite skins a button of any size. With raycastTarget on it takes taps, even when
-// fully transparent.
+// partly (fillAmount 0..1 along fillMethod). "Sliced" draws the picture as nine pieces by its
+// border: the corners keep their size, the edges and the middle stretch, so one small skin
+// makes a panel or button of any size. With raycastTarget on it takes taps, even when fully
+// transparent.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -15,6 +15,9 @@
 namespace engine {
 
 enum class FillMethod { horizontal, vertical, radial };
+// Simple and Filled: the picture stretched, cut by fillAmount along fillMethod; Sliced: nine
+// pieces by `border` (fillAmount does not apply).
+enum class ImageType { Simple, Sliced, Filled };
 
 class Image final : public Component {
 public:
@@ -23,12 +26,11 @@ public:
     float fillAmount = 1;          // drawn clamped into 0..1
     FillMethod fillMethod = FillMethod::horizontal;
     bool raycastTarget = true;
-    bool preserveAspect = false;
-    // Left, bottom, right, top: sprite pixels kept unstretched at each side (one sprite pixel
-    // is one canvas unit; a rectangle too small for both corners shrinks them). 0: stretched.
+    bool preserveAspect = false;   // Simple and Filled: fit the sprite's shape, centred
+    ImageType imageType = ImageType::Simple;
+    // Sliced: left, bottom, right, top, in sprite pixels (= canvas units) kept unstretched; a
+    // rectangle too small for two corners shrinks them.
     glm::vec4 border{0};
-
-    bool sliced() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 
     void dumpState(nlohmann::json& out) const override;
     static void reflect(Reflect<Image>& r);

@@ -16,6 +16,7 @@ namespace engine {
 void registerUiTypes() {
     defineEnum<FillMethod>(
         {{"horizontal", FillMethod::horizontal}, {"vertical", FillMethod::vertical}, {"radial", FillMethod::radial}});
+    defineEnum<ImageType>({{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}});
     typeOf<RectTransform>();
     typeOf<Canvas>();
     typeOf<CanvasGroup>();

@@ -66,6 +66,9 @@ def dress_shell(name, objects):
     # screen; the gameplay scene changes it.
     if name in ("Splash", "MainMenu"):
         objects.append(music(MENU_MUSIC))
+    ears(objects)
+    if name == "Consent":
+        clicks(objects)
     skin_ui(objects)
     if name == "Consent":
         skin_screen_card(find(objects, "/Canvas/Consent"), height=560)
@@ -89,7 +92,7 @@ def dress_shell(name, objects):
             {"type": "LevelCaption", "names": LEVEL_NAMES, "tips": TIPS,
              "title": "/Canvas/Background/LevelName", "tip": "/Canvas/Background/Tip"}]})
         bar = find(objects, "/Canvas/Bar")
-        comp(bar, "Image").update({"sprite": f"{UI}/bar.png", "border": BAR_BORDER})
+        comp(bar, "Image").update({"sprite": f"{UI}/bar.png", "imageType": "Sliced", "border": BAR_BORDER})
         comp(child(bar, "Fill"), "Image")["sprite"] = f"{UI}/bar.png"
 
 
@@ -103,8 +106,55 @@ def hide_zones(objects):
             del o["children"]
 
 
+def ears(objects):
+    """Every camera hears: the active one places the positional sounds."""
+    for path, o in walk(objects):
+        if comp(o, "Camera") is not None and comp(o, "AudioListener") is None:
+            o["components"].append({"type": "AudioListener"})
+
+
+def clicks(objects, speaker="/UiSound"):
+    """Every button clicks (the menus' own controllers play theirs already)."""
+    objects.append(one_shots(speaker[1:], spatial=0.0))
+    for path, o in walk(objects):
+        b = comp(o, "Button")
+        if b is not None:
+            b.setdefault("onClick", []).insert(0, call(speaker, "AudioSource", "PlayOneShot", "audio/click.wav"))
+
+
+def speaker(o, clip=None, spatial=1.0, play=False):
+    """An AudioSource on `o` itself, for its action lists' sounds (or its own clip, on enabling)."""
+    source = {"type": "AudioSource", "spatialBlend": spatial, "playOnAwake": play}
+    if clip:
+        source["clip"] = clip
+    o["components"].append(source)
+
+
+def sound_events(objs):
+    """The rifle's report, the lions' roars (as they come and at every bite), the player's cry
+    when bitten, the end screens' jingles."""
+    rifle = find(objs, "/Levels/Level6/Scope/Rifle")
+    speaker(rifle, spatial=0.0)
+    comp(rifle, "Weapon").setdefault("onFire", []).append(
+        call("/Levels/Level6/Scope/Rifle", "AudioSource", "PlayOneShot", "audio/rifle_shot.wav"))
+    for group in ("A", "B", "C"):
+        path = f"/Levels/Level6/Pride/{group}/Lion"
+        lion = find(objs, path)
+        speaker(lion, "audio/lion_roar.wav", play=True)
+        comp(lion, "CreatureAI").setdefault("onAttack", []).append(
+            call(path, "AudioSource", "PlayOneShot", "audio/lion_roar.wav"))
+    player = find(objs, "/Player")
+    speaker(player, spatial=0.0)
+    comp(player, "Health").setdefault("onDamaged", []).append(call("/Player", "AudioSource", "PlayOneShot", "audio/hit.wav"))
+    speaker(find(objs, "/Canvas/LevelComplete"), "audio/success.wav", spatial=0.0, play=True)
+    speaker(find(objs, "/Canvas/GameOver"), "audio/failure.wav", spatial=0.0, play=True)
+
+
 def dress_gameplay(scene):
     objs = scene["objects"]
+    ears(objs)
+    clicks(objs)
+    sound_events(objs)
     hide_zones(objs)
     skin_ui(objs)
     for screen in ("Pause", "GameOver"):
@@ -189,7 +239,7 @@ def icon_at(name, sprite, pos, size, color=(1, 1, 1, 1)):
 
 def skin_button(o):
     img = comp(o, "Image")
-    img["sprite"], img["border"] = f"{UI}/button.png", BUTTON_BORDER
+    img.update({"sprite": f"{UI}/button.png", "imageType": "Sliced", "border": BUTTON_BORDER})
     b = comp(o, "Button")
     if b is not None:
         b["pressedSprite"], b["disabledSprite"] = f"{UI}/button_pressed.png", f"{UI}/button_disabled.png"
@@ -201,7 +251,7 @@ def skin_button(o):
 
 
 def skin_panel(img, color=None):
-    img["sprite"], img["border"] = f"{UI}/panel.png", PANEL_BORDER
+    img.update({"sprite": f"{UI}/panel.png", "imageType": "Sliced", "border": PANEL_BORDER})
     if color:
         img["color"] = list(color)
 
@@ -227,7 +277,8 @@ def skin_screen_card(screen, height=520):
     card = {"name": "Card", "components": [
         {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
          "anchoredPosition": [0, -10], "sizeDelta": [620, height]},
-        {"type": "Image", "color": [0.07, 0.15, 0.28, 0.96], "sprite": f"{UI}/panel.png", "border": PANEL_BORDER,
+        {"type": "Image", "color": [0.07, 0.15, 0.28, 0.96], "sprite": f"{UI}/panel.png", "imageType": "Sliced",
+         "border": PANEL_BORDER,
          "raycastTarget": False}]}
     screen["children"].insert(0, card)
 
@@ -238,12 +289,12 @@ def frame_promo_icon(objects, path):
         {"name": "Frame", "components": [
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
              "anchoredPosition": [0, 0], "sizeDelta": [12, 12]},
-            {"type": "Image", "color": [1, 0.85, 0.3, 1], "sprite": f"{UI}/frame.png", "border": [28] * 4,
+            {"type": "Image", "color": [1, 0.85, 0.3, 1], "sprite": f"{UI}/frame.png", "imageType": "Sliced", "border": [28] * 4,
              "raycastTarget": False}]},
         {"name": "Badge", "components": [
             {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
              "anchoredPosition": [4, 4], "sizeDelta": [64, 36]},
-            {"type": "Image", "color": [1, 0.85, 0.3, 1], "sprite": f"{UI}/button.png", "border": [16] * 4,
+            {"type": "Image", "color": [1, 0.85, 0.3, 1], "sprite": f"{UI}/button.png", "imageType": "Sliced", "border": [16] * 4,
              "raycastTarget": False}],
          "children": [{"name": "Text", "components": [
              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
@@ -268,6 +319,7 @@ def dress_level_buttons(objects, pages, levels):
         img = comp(o, "Image")
         img.update({"sprite": f"sprites/levels/level{i + 1}.png", "color": [1, 1, 1, 1]})
         img.pop("border", None)
+        img.pop("imageType", None)
         button = comp(o, "Button")
         button.pop("pressedSprite", None)
         button.pop("disabledSprite", None)
@@ -288,5 +340,5 @@ def dress_level_buttons(objects, pages, levels):
              "preserveAspect": True}]
         # The frame round it all, after the label so it lies on top.
         o["children"].append({"name": "Frame", "components": [
-            full_rect(-12), {"type": "Image", "color": [1, 1, 1, 1], "sprite": f"{UI}/frame.png", "border": [28] * 4,
+            full_rect(-12), {"type": "Image", "color": [1, 1, 1, 1], "sprite": f"{UI}/frame.png", "imageType": "Sliced", "border": [28] * 4,
                             "raycastTarget": False}]})
