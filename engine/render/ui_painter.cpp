@@ -40,6 +40,27 @@ void UiPainter::addRect(const UiNode& node, glm::vec2 min, glm::vec2 max, SDL_Te
     // Points of the filled part in the unit square, y up, as a fan around the first.
     std::array<glm::vec2, 8> fan;
     int count = 0;
+    if (texture && fill != Fill::radial) {
+        // SDL's software renderer wraps texture coordinates wrongly across a large triangle, so a
+        // big picture goes in cells of at most kMaxCell pixels a side.
+        const glm::vec2 cover = fill == Fill::horizontal ? glm::vec2(amount, 1) : glm::vec2(1, amount);
+        const glm::vec2 pixels = glm::abs(mapping_.toPixels(node.toScreen.apply(min + (max - min) * cover)) -
+                                          mapping_.toPixels(node.toScreen.apply(min)));
+        const int nx = std::max(1, static_cast<int>(std::ceil(pixels.x / kMaxCell)));
+        const int ny = std::max(1, static_cast<int>(std::ceil(pixels.y / kMaxCell)));
+        if (nx > 1 || ny > 1) {
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    const glm::vec2 a = cover * glm::vec2(i, j) / glm::vec2(nx, ny);
+                    const glm::vec2 b = cover * glm::vec2(i + 1, j + 1) / glm::vec2(nx, ny);
+                    const glm::vec4 cell{uv.x + a.x * (uv.z - uv.x), uv.y + (1 - b.y) * (uv.w - uv.y),
+                                         uv.x + b.x * (uv.z - uv.x), uv.y + (1 - a.y) * (uv.w - uv.y)};
+                    addRect(node, min + (max - min) * a, min + (max - min) * b, texture, cell, color, 1,
+                            Fill::horizontal);
+                }
+            return;
+        }
+    }
     switch (fill) {
         case Fill::horizontal: fan = {{{0, 0}, {amount, 0}, {amount, 1}, {0, 1}}}; count = 4; break;
         case Fill::vertical: fan = {{{0, 0}, {1, 0}, {1, amount}, {0, amount}}}; count = 4; break;

@@ -25,6 +25,7 @@ public:
              TextPainter& text);
 
     enum class Fill { horizontal, vertical, radial };
+    static constexpr float kMaxCell = 256;   // pixels: textured rectangles are drawn in cells no larger
     // Adds a rectangle (local [min, max], mapped by the node) in `color`, textured by the
     // picture region `uv` (u0, v0 top-left, u1, v1), covering `amount` of it along `fill`.
     void addRect(const UiNode& node, glm::vec2 min, glm::vec2 max, SDL_Texture* texture, glm::vec4 uv,

@@ -3,6 +3,8 @@
 // while taps still land on what is drawn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "engine/log/log.h"
@@ -142,6 +144,27 @@ TEST(UiRender, RawImageStretchesItsTextureTintedByItsColour) {
         EXPECT_EQ(s.atPoint({8, 40}), kBlack) << "red picture under a cyan tint";
         EXPECT_EQ(s.atPoint({56, 8}), (Rgb{0, 255, 255}));
     }
+}
+
+TEST(UiRender, APictureStretchedOverTheScreenStillEndsWithItsOwnEdge) {
+    // The software renderer's texture coordinates wrap across big triangles: without cells the
+    // right fifth of the menu's 640x360 picture over a 1280x720 screen showed its left again.
+    const char* src = std::getenv("SHIPYARD_SOURCE_DIR");
+    std::string error;
+    auto yard = Texture::load(std::filesystem::path(src ? src : ".") / "content/sprites/menu_yard.png", error);
+    ASSERT_TRUE(yard) << error;
+    Scene s(1280, 720, {1280, 720});
+    Image& im = s.image(s.canvas("Canvas"), "Back", {0, 0}, {1280, 720}, {1, 1, 1, 1});
+    im.sprite = Sprite::Create(yard, {0, 0, 640, 360});
+    s.render();
+    int off = 0;
+    for (int y = 10; y < 720; y += 40)
+        for (int x = 1100; x < 1280; x += 20) {
+            const std::uint8_t* p = &yard->pixels[(static_cast<std::size_t>(y / 2) * 640 + static_cast<std::size_t>(x / 2)) * 4];
+            const Rgb got = s.at(x, y);
+            if (std::abs(got.r - p[0]) + std::abs(got.g - p[1]) + std::abs(got.b - p[2]) > 90) ++off;
+        }
+    EXPECT_LE(off, 8) << "of 162 points along the right edge, drawn from the wrong part of the picture";
 }
 
 TEST(UiRender, SpriteShowsOnlyItsRegionAndKeepsItsShapeWhenAsked) {

@@ -7,7 +7,7 @@ import filecmp, glob, json, os, subprocess, sys, tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 content = os.path.normpath(os.path.join(here, "..", "..", "content"))
-GENERATED = ["models", "textures", "sprites/ui", "sprites/icons", "sprites/levels", "music", "audio"]
+GENERATED = ["models", "textures", "sprites", "sprites/ui", "sprites/icons", "sprites/levels", "music", "audio"]
 
 
 def models():

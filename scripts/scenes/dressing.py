@@ -73,6 +73,17 @@ def dress_shell(name, objects):
     if name == "Consent":
         skin_screen_card(find(objects, "/Canvas/Consent"), height=560)
         find(objects, "/Canvas/Consent")["children"][0]["components"][0]["sizeDelta"] = [1080, 560]
+    if name in ("Splash", "MainMenu"):
+        # The yard behind it all, and a band that keeps the title readable over its sky.
+        back = find(objects, "/Canvas/Background" if name == "Splash" else "/Canvas/MainMenu")
+        comp(back, "Image").update({"sprite": "sprites/menu_yard.png", "color": [1, 1, 1, 1]})
+        title = comp(child(back, "Title"), "RectTransform")["anchoredPosition"]
+        back["children"].insert(0, {"name": "TitleBand", "components": [
+            {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+             "anchoredPosition": [title[0], title[1] - (10 if name == "Splash" else 0)],
+             "sizeDelta": [760, 150 if name == "MainMenu" else 230]},
+            {"type": "Image", "color": [0.04, 0.1, 0.2, 0.82], "sprite": f"{UI}/panel.png", "imageType": "Sliced",
+             "border": PANEL_BORDER, "raycastTarget": False}]})
     if name == "MainMenu":
         menu = find(objects, "/Canvas/MainMenu")
         skin_screen_card(menu, height=470)

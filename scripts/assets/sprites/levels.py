@@ -1,6 +1,7 @@
 # The level list's pictures (content/sprites/levels/levelN.png, 320x180): each level's place
 # built from the generated models and drawn by kit.raster, so the list shows what a level
-# is about before it is played.
+# is about before it is played; and the main menu's view of the yard behind its buttons
+# (content/sprites/menu_yard.png, 640x360).
 from kit import paths, png, raster
 from kit.mesh import Xf
 
@@ -57,7 +58,20 @@ SCENES = {
 }
 
 
+def menu_yard():
+    """The whole yard at a glance: the crane over a hull, containers, the office, the store,
+    the truck and the crew."""
+    tris = (yard() + crane(0, 2, 6) + model("ship_hull", (0, 0, -2), (0, 90, 0)) +
+            model("hull_block", (2, 4.2, 0)) + model("office", (-22, 0, 6), (0, 30, 0)) +
+            model("store_shed", (22, 0, 4), (0, -30, 0)) + truck((9, 0, 12), -35) +
+            model("container_red", (-12, 0, 14), (0, 80, 0)) + model("container_blue", (-12, 2.59, 14), (0, 80, 0)) +
+            model("container_green", (14, 0, 18), (0, 15, 0)) + model("crate", (5, 0, 16)) +
+            model("crew_foreman", (2, 0, 15), (0, 10, 0)) + model("crew_worker", (-3, 0, 14), (0, -20, 0)))
+    return raster.render(tris, (640, 360), (6, 9, 36), (0, 4, 0), fov=50)
+
+
 def generate():
+    png.write(paths.out("sprites/menu_yard.png"), 640, 360, menu_yard(), 3)
     for level, make in SCENES.items():
         tris, eye, target = make()
         sky = ((0.55, 0.72, 0.92), (0.95, 0.86, 0.7)) if level == 6 else ((0.45, 0.65, 0.9), (0.85, 0.9, 0.95))
