@@ -1,41 +1,20 @@
 # A small software rasteriser for pictures made from the generated models (the level list's
 # pictures, previews to look at): glb files read back, placed, seen through a perspective
 # camera under a sun and a sky, flat-shaded with a depth buffer and 2x2 supersampling.
-import json, math, struct, zlib
+import json, math, struct
 
-from .mesh import Xf, cross, dot, normalise, sub
+from . import png
+from .mesh import cross, dot, normalise, sub
 
 
 def _png_mean(data):
     """The mean colour (sRGB 0..1) of an 8-bit RGB or RGBA PNG."""
-    pos, idat = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            w, h, _, colour = struct.unpack(">IIBB", body[:10])
-            bpp = 4 if colour == 6 else 3
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride = zlib.decompress(idat), w * bpp
-    prev, sums = bytearray(stride), [0, 0, 0]
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    w, h, bpp, rows = png.decode(data)
+    sums = [0, 0, 0]
+    for line in rows:
         for x in range(w):
             for k in range(3):
                 sums[k] += line[x * bpp + k]
-        prev = line
     return tuple(s / (255 * w * h) for s in sums)
 
 

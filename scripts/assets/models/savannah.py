@@ -62,21 +62,12 @@ def bush():
     return m
 
 
-def ground():
-    """200 m square of dry grass, its top at y 0, textured every 6 m."""
-    m = Mesh("savannah_ground")
-    m.material("grass", texture=paths.read("textures/grass.png"), tile=6.0)
+def flat_ground(name, texture, tile):
+    """200 m square, its top at y 0, textured every `tile` metres."""
+    m = Mesh(name)
+    m.material(texture, texture=paths.read(f"textures/{texture}.png"), tile=tile)
     s = 100
-    m.face([(-s, 0, -s), (-s, 0, s), (s, 0, s), (s, 0, -s)], (1, 1, 1), mat="grass")
-    return m
-
-
-def yard_ground():
-    """200 m square of asphalt for the yard behind the quays."""
-    m = Mesh("yard_ground")
-    m.material("asphalt", texture=paths.read("textures/asphalt.png"), tile=5.0)
-    s = 100
-    m.face([(-s, 0, -s), (-s, 0, s), (s, 0, s), (s, 0, -s)], (1, 1, 1), mat="asphalt")
+    m.face([(-s, 0, -s), (-s, 0, s), (s, 0, s), (s, 0, -s)], (1, 1, 1), mat=texture)
     return m
 
 
@@ -86,8 +77,8 @@ def generate():
     glb.write(rock("rock_small", 92, (0.9, 0.7, 0.8)))
     glb.write(acacia())
     glb.write(bush())
-    glb.write(ground())
-    glb.write(yard_ground())
+    glb.write(flat_ground("savannah_ground", "grass", 6.0))   # dry grass
+    glb.write(flat_ground("yard_ground", "asphalt", 5.0))     # the yard behind the quays
 
 
 if __name__ == "__main__":
