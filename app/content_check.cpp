@@ -13,6 +13,7 @@
 
 #include "ads/mediation/banner_size.h"
 #include "ads/mediation/morva_sdk.h"
+#include "engine/core/mesh_filter.h"
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "engine/input/hold_button.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_snap.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/texture.h"
 #include "engine/ui/ui_layout.h"
 #include "game/mission/game_manager.h"
 #include "game/mission/level_manager.h"
@@ -247,6 +249,7 @@ private:
                 checkZones(f, o);
                 checkMissions(f, o);
                 checkSceneLoads(f, o);
+                checkPictures(f, o);
             });
         checkControls(f);
     }
@@ -350,6 +353,24 @@ private:
                 report(f, o, l, "/level", "LoadingScene on " + o.path() + " loads the scene " + inQuotes(l->level) +
                                               ", which the build list does not have");
     }
+
+    // --- pictures read only when drawn ---
+
+    // The loader checks picture fields of the UI; a mesh's texture is read when it is first
+    // drawn, so a missing or broken one would only show as an untextured model in play.
+    void checkPictures(const LoadedFile& f, const SceneObject& o) {
+        for (auto* r : o.GetComponents<engine::MeshRenderer>()) {
+            if (r->texture.empty()) continue;
+            auto [at, fresh] = pictures_.try_emplace(r->texture);
+            if (fresh) {
+                std::string error;
+                if (!engine::Texture::load(options_.contentDir / r->texture, error)) at->second = error;
+            }
+            if (!at->second.empty())
+                report(f, o, r, "/texture", "MeshRenderer on " + o.path() + ": texture " + inQuotes(r->texture) + ": " + at->second);
+        }
+    }
+    std::map<std::string, std::string> pictures_;   // each picture looked at, with what is wrong with it
 
     // --- controls on the screen ---
 

@@ -91,6 +91,8 @@ TEST(ContentCheck, EachKindOfMistakeIsOneLineWithFileAndPointer) {
          "scenes/Main.json: /objects/2/components/0/On_Trigger/0/op: ", "no operation MissionAI.MissionDone taking"},
         {"a missing picture", canvas(R"({"name": "Logo", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "sprites/none.png"}]})"),
          "scenes/Main.json: /objects/0/children/0/components/1/sprite: ", "none.png"},
+        {"a missing texture of a mesh", R"({"name": "Hull", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "texture": "textures/none.png"}]})",
+         "scenes/Main.json: /objects/0/components/1/texture: ", "texture \"textures/none.png\""},
         {"a missing sound", R"({"name": "Horn", "components": [{"type": "AudioSource", "clip": "audio/none.wav"}]})",
          "scenes/Main.json: /objects/0/components/0/clip: ", "none.wav"},
         {"a zone without a collider", std::string(kPlayer) + ", " + kLevel + ", " + zone("Zone", "", ""),
