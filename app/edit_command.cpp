@@ -124,49 +124,6 @@ Source sourceOf(const engine::SceneObject& o, const Sources& sources) {
     return it == sources.end() ? Source{} : it->second;
 }
 
-// Equal as the loader would read them: numbers to float precision, angles modulo 360.
-bool sameValue(const Json& a, const OJson& b, bool angle) {
-    if (a.is_number() && b.is_number()) {
-        double x = a.get<double>(), y = b.get<double>();
-        if (angle) return std::abs(std::remainder(x - y, 360.0)) <= 1e-3;
-        return std::abs(x - y) <= 1e-6 * std::max(1.0, std::abs(y));
-    }
-    if (a.is_array() && b.is_array()) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (!sameValue(a[i], b[i], angle)) return false;
-        return true;
-    }
-    if (a.is_object() && b.is_object()) {
-        if (a.size() != b.size()) return false;
-        for (auto& [k, v] : b.items())
-            if (!a.contains(k) || !sameValue(a[k], v, false)) return false;
-        return true;
-    }
-    return !a.is_structured() && !b.is_structured() && a.dump() == b.dump();
-}
-
-// The written value, in the file's own spelling wherever it still means the same.
-OJson shapeValue(const Json& out, const OJson* orig, bool angle = false) {
-    if (orig && sameValue(out, *orig, angle)) return *orig;
-    if (out.is_object()) {
-        OJson r = OJson::object();
-        if (orig && orig->is_object())
-            for (auto& [k, v] : orig->items())
-                if (out.contains(k)) r[k] = shapeValue(out[k], &v);
-        for (auto& [k, v] : out.items())
-            if (!r.contains(k)) r[k] = shapeValue(v, nullptr);
-        return r;
-    }
-    if (out.is_array()) {
-        OJson r = OJson::array();
-        for (std::size_t i = 0; i < out.size(); ++i)
-            r.push_back(shapeValue(out[i], orig && orig->is_array() && i < orig->size() ? &(*orig)[i] : nullptr, angle));
-        return r;
-    }
-    return OJson::parse(out.dump());
-}
-
 // Keys first in the file's order, then the rest in `canonical` order. What the operation
 // left as it was stays exactly as the file wrote it (written out or left to its default);
 // `value(key, newValue, fileValue)` spells what changed.
@@ -234,7 +191,7 @@ OJson shapeComponents(const Json& out, Source list, engine::SceneObject& o) {
             if (auto d = c.type().defaults().find(f.name); d != c.type().defaults().end()) defaults[f.name] = *d;
         }
         r.push_back(shapeEntry(out[k], src, canonical, defaults,
-                               [](const std::string&, const Json& v, const OJson* fv) { return shapeValue(v, fv); }));
+                               [](const std::string&, const Json& v, const OJson* fv) { return engine::inFileSpelling(v, fv); }));
     }
     return r;
 }
@@ -248,7 +205,7 @@ OJson shapeObject(const Json& out, engine::SceneObject& o, const Sources& source
         {"components", Json::array()}, {"children", Json::array()}};
     Source src = sourceOf(o, sources);
     return shapeEntry(out, src, canonical, defaults, [&](const std::string& k, const Json& v, const OJson* fv) -> OJson {
-        if (k == "rotation") return shapeValue(v, fv, true);
+        if (k == "rotation") return engine::inFileSpelling(v, fv, true);
         if (k == "components" && v.is_array() && !v.empty()) {
             const Json* before = src.before && src.before->contains("components") ? &(*src.before)["components"] : nullptr;
             return shapeComponents(v, Source{fv, before}, o);
@@ -259,7 +216,7 @@ OJson shapeObject(const Json& out, engine::SceneObject& o, const Sources& source
                 r.push_back(shapeObject(v[j], o.transform().children().at(j)->gameObject(), sources));
             return r;
         }
-        return shapeValue(v, fv);
+        return engine::inFileSpelling(v, fv);
     });
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/log/log.h"
@@ -46,7 +47,30 @@ void World::setTimeScale(double scale) {
     if (scale >= 0) timeScale_ = scale;
 }
 
+namespace {
+
+// Lap times of a frame's parts, when asked for; reads no clock otherwise.
+class PartClock {
+public:
+    explicit PartClock(std::array<double, kFrameParts>* out) : out_(out) {
+        if (out_) last_ = std::chrono::steady_clock::now();
+    }
+    void lap(FramePart part) {
+        if (!out_) return;
+        const auto now = std::chrono::steady_clock::now();
+        (*out_)[static_cast<std::size_t>(part)] = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    std::array<double, kFrameParts>* out_;
+    std::chrono::steady_clock::time_point last_;
+};
+
+}  // namespace
+
 void World::frame(double dt) {
+    PartClock clock(measureParts_ ? &partSeconds_ : nullptr);
     dt = std::clamp(dt, 0.0, kMaxFrameTime);
     ++frameCount_;
     unscaledDeltaTime_ = dt;
@@ -55,6 +79,7 @@ void World::frame(double dt) {
     unscaledTime_ += dt;
 
     runHooks(Phase::FrameStart);
+    clock.lap(FramePart::FrameStart);
     if (timeScale_ > 0) {
         fixedAccumulator_ += deltaTime_;
         // The small slack keeps 1/60 s frames from losing a step to rounding.
@@ -63,13 +88,21 @@ void World::frame(double dt) {
             fixedStep();
         }
     }
+    clock.lap(FramePart::Physics);
     runStartPass();
+    clock.lap(FramePart::Start);
     runList(update_, &Component::Update, Component::kNoUpdate, "Update");
+    clock.lap(FramePart::Update);
     scheduler_->runDue();
+    clock.lap(FramePart::Routines);
     runHooks(Phase::Tweens);
+    clock.lap(FramePart::Tweens);
     runList(late_, &Component::LateUpdate, Component::kNoLateUpdate, "LateUpdate");
+    clock.lap(FramePart::LateUpdate);
     runHooks(Phase::Render);
+    clock.lap(FramePart::Render);
     endOfFrame();
+    clock.lap(FramePart::EndOfFrame);
 }
 
 void World::fixedStep() {

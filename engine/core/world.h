@@ -11,6 +11,7 @@
 //   switch's new objects asked for as they woke
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,12 @@ namespace engine {
 class Scheduler;
 
 enum class Phase { FrameStart, FixedStep, Tweens, Render, EndOfFrame };
+
+// The parts of a frame, in their order, for seeing where its time goes: clocks and the
+// FrameStart hooks, the fixed steps, the Start pass, Update, routines and schedules, the
+// Tweens hooks, LateUpdate, the Render hooks, the end of frame.
+enum class FramePart { FrameStart, Physics, Start, Update, Routines, Tweens, LateUpdate, Render, EndOfFrame };
+inline constexpr std::size_t kFrameParts = 9;
 
 // A world-wide system of an engine module; created on first use by World::service<S>(),
 // destroyed with the world after every object is gone.
@@ -57,6 +64,10 @@ public:
     // A negative scale is refused and leaves the scale as it was.
     void setTimeScale(double scale);
     std::uint64_t frameCount() const { return frameCount_; }
+    // With it on, every frame records the wall-clock seconds each of its parts took, indexed
+    // by FramePart; off by default, when frames read no clock.
+    void measureFrameParts(bool on) { measureParts_ = on; }
+    const std::array<double, kFrameParts>& frameParts() const { return partSeconds_; }
     static constexpr double kMaxFrameTime = 1.0 / 3.0;
 
     void frame(double dt);
@@ -153,6 +164,8 @@ private:
     double fixedDeltaTime_ = 0.02, fixedAccumulator_ = 0, timeScale_ = 1;
     bool inFixedStep_ = false;
     std::uint64_t frameCount_ = 0;
+    bool measureParts_ = false;
+    std::array<double, kFrameParts> partSeconds_{};
 
     std::vector<std::unique_ptr<SceneObject>> objects_;   // owns every object
     std::vector<std::unique_ptr<Scene>> scenes_;

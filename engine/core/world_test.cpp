@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "engine/log/log.h"
@@ -368,6 +370,26 @@ TEST(WorldHierarchy, ReparentUnderInactiveParentDisables) {
     p.transform().SetParent(&off.transform());
     EXPECT_EQ(take(j), (Journal{"p.OnDisable"}));
     EXPECT_FALSE(p.gameObject().activeInHierarchy());
+}
+
+// Where a frame's time goes: each part gets the time spent in it (lower bounds only; the
+// machine may be slower, never faster than a sleep), and nothing is measured unless asked.
+class Sleeper final : public Component {
+public:
+    void Update() override { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+    void LateUpdate() override { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+};
+
+TEST(WorldFrameParts, EachPartGetsTheTimeSpentInIt) {
+    World w;
+    w.CreateObject("Sleepy").AddComponent<Sleeper>();
+    w.frame(1.0 / 60);
+    for (double s : w.frameParts()) EXPECT_EQ(s, 0) << "not measured unless asked";
+    w.measureFrameParts(true);
+    w.frame(1.0 / 60);
+    const auto& parts = w.frameParts();
+    EXPECT_GE(parts[static_cast<std::size_t>(FramePart::Update)], 0.005);
+    EXPECT_GE(parts[static_cast<std::size_t>(FramePart::LateUpdate)], 0.010);
 }
 
 }  // namespace

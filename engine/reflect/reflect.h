@@ -6,6 +6,8 @@
 #pragma once
 
 #include <concepts>
+#include <typeindex>
+#include <vector>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -51,6 +53,20 @@ decltype(auto) argValue(const Arg& a) {
 template <class T>
 concept HasReflect = requires(Reflect<T>& r) { T::reflect(r); };
 
+// What a Ref<T> field, or a list of them, refers to: typeid(T); void for other fields.
+template <class M>
+struct RefersTo {
+    static std::type_index get() { return typeid(void); }
+};
+template <class T>
+struct RefersTo<Ref<T>> {
+    static std::type_index get() { return typeid(T); }
+};
+template <class T>
+struct RefersTo<std::vector<T>> {
+    static std::type_index get() { return RefersTo<T>::get(); }
+};
+
 template <class M>
 struct IsVector : std::false_type {};
 template <class E, class A>
@@ -82,6 +98,8 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.kind = Codec<M>::kind;
+        f.valueType = typeid(M);
+        f.refersTo = detail::RefersTo<M>::get();
         f.read = [member](void* obj, const nlohmann::json& j, LoadContext& cx, const std::string& ptr) {
             Codec<M>::read(j, static_cast<T*>(obj)->*member, cx, ptr);
         };

@@ -27,6 +27,10 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Value;
     bool hidden = false;   // kept in files, not offered to level designers in docs
+    // The member's C++ type (an enumeration's names are registered under it), and for an
+    // object reference (or a list of them) the type it refers to; for editors.
+    std::type_index valueType = typeid(void);
+    std::type_index refersTo = typeid(void);
     std::function<void(void* obj, const nlohmann::json& value, LoadContext& cx, const std::string& pointer)> read;
     std::function<nlohmann::json(const void* obj, const WriteContext& wx)> write;
     // The field's name when `address` lies inside this field of `obj` ("levels[2]" inside an

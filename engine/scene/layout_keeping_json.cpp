@@ -134,6 +134,7 @@ public:
     std::string run(const OJson& updated) {
         Node root = SpanParser(t_).value();
         learnStyle(root, true);
+        learnWidth();
         if (!sawMultiLine_ && sawOneLine_) {
             width_ = std::string::npos;   // a file on one line: everything goes on it
         } else if (!sawMultiLine_) {
@@ -149,6 +150,7 @@ public:
 
 private:
     static constexpr std::size_t kDefaultWidth = 110;
+    static constexpr std::size_t kMaxWidth = 120;
 
     std::string_view t_;
     std::string nl_ = "\n";
@@ -157,7 +159,8 @@ private:
     std::string colon_, comma_;          // "key": value and a, b in one-line containers
     std::string pad_;                    // inside one-line braces: { "a": 1 }
     bool learntColon_ = false, learntComma_ = false, learntPad_ = false;
-    std::size_t width_ = 0;              // widest one-line container, with its line's indent
+    std::size_t width_ = 0;              // how wide a container may be on one line, with its line's indent
+    std::vector<const Node*> broken_;    // containers below the root spread over lines
     bool objectsOneLine_ = false;        // short objects on one line
     bool nestedArraysOneLine_ = false;   // short arrays of objects or arrays on one line
     bool scalarArraysBroken_ = false;    // some array of plain values is spread over lines
@@ -203,6 +206,7 @@ private:
                 }
             } else {
                 sawMultiLine_ = true;
+                if (!isRoot) broken_.push_back(&n);
                 if (!isObject && !hasContainers) scalarArraysBroken_ = true;
                 std::size_t first = elementBegin(n, 0);
                 std::string outer = lineIndent(n.begin), inner = lineIndent(first);
@@ -215,6 +219,21 @@ private:
             }
         }
         for (auto& c : n.items) learnStyle(c, false);
+    }
+
+    // The widest container the file puts on one line sets the width, and the narrowest one it
+    // spreads over lines (had it fitted, it would be on one line) bounds it from above, so a
+    // file written to a width rule keeps to that rule. Where nothing bounds it, a line stays
+    // within kMaxWidth.
+    void learnWidth() {
+        std::size_t upper = std::string::npos;
+        for (const Node* n : broken_) {
+            const bool mayBeOneLine = n->kind == Node::Kind::Object ? objectsOneLine_ : nestedArraysOneLine_;
+            if (!mayBeOneLine) continue;
+            const OJson v = OJson::parse(t_.substr(n->begin, n->end - n->begin));
+            upper = std::min(upper, lineIndent(n->begin).size() + flat(v, 0, nullptr).size());
+        }
+        if (upper != std::string::npos && upper > width_ + 1) width_ = std::min(upper - 1, std::max(width_, kMaxWidth));
     }
 
     const std::string& unit() const {

@@ -191,6 +191,25 @@ TEST(LayoutKeepingJson, ChangesOnlyTheTextOfWhatChanged) {
     }
 }
 
+TEST(LayoutKeepingJson, AFilesWidthIsWhatItKeepsOnOneLineUpToWhatItBreaks) {
+    // With its indent, the one-line object takes 32 characters; the object it breaks would take
+    // 55 on one line. A new one of 34 fits the file's rule, one of 59 does not.
+    const std::string original = "{\n"
+                                 "  \"a\": {\"name\": \"short one\", \"n\": 1},\n"
+                                 "  \"b\": {\n"
+                                 "    \"name\": \"a longer entry that the file broke\",\n"
+                                 "    \"n\": 2\n"
+                                 "  }\n"
+                                 "}\n";
+    for (auto [size, oneLine] : {std::pair{20, true}, std::pair{45, false}}) {
+        SCOPED_TRACE(size);
+        OJson doc = OJson::parse(original);
+        doc["c"] = {{"name", std::string(static_cast<std::size_t>(size), 'x')}};
+        const std::string out = rewriteKeepingLayout(original, doc);
+        EXPECT_EQ(out.find("\"c\": {\"name\"") != std::string::npos, oneLine) << out;
+    }
+}
+
 TEST(LayoutKeepingJson, OneChangeInALargeFileChangesOneLine) {
     // A file of the shipped scenes' shape: many objects, one renamed.
     OJson doc = {{"objects", OJson::array()}};

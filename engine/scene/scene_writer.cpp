@@ -1,6 +1,8 @@
 // engine/scene/scene_writer.cpp
 #include "engine/scene/scene_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -75,6 +77,50 @@ nlohmann::json writeObjects(const std::vector<SceneObject*>& roots) {
 }
 
 nlohmann::json writeScene(const Scene& scene) { return writeObjects(scene.roots()); }
+
+nlohmann::json writeObjectEntry(const SceneObject& o) { return writeObject(o); }
+
+bool sameAsWritten(const nlohmann::json& a, const nlohmann::ordered_json& b, bool angle) {
+    if (a.is_number() && b.is_number()) {
+        double x = a.get<double>(), y = b.get<double>();
+        if (angle) return std::abs(std::remainder(x - y, 360.0)) <= 1e-3;
+        return std::abs(x - y) <= 1e-6 * std::max(1.0, std::abs(y));
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!sameAsWritten(a[i], b[i], angle)) return false;
+        return true;
+    }
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto& [k, v] : b.items())
+            if (!a.contains(k) || !sameAsWritten(a[k], v, false)) return false;
+        return true;
+    }
+    return !a.is_structured() && !b.is_structured() && a.dump() == b.dump();
+}
+
+nlohmann::ordered_json inFileSpelling(const nlohmann::json& out, const nlohmann::ordered_json* orig, bool angle) {
+    using OJson = nlohmann::ordered_json;
+    if (orig && sameAsWritten(out, *orig, angle)) return *orig;
+    if (out.is_object()) {
+        OJson r = OJson::object();
+        if (orig && orig->is_object())
+            for (auto& [k, v] : orig->items())
+                if (out.contains(k)) r[k] = inFileSpelling(out[k], &v);
+        for (auto& [k, v] : out.items())
+            if (!r.contains(k)) r[k] = inFileSpelling(v, nullptr);
+        return r;
+    }
+    if (out.is_array()) {
+        OJson r = OJson::array();
+        for (std::size_t i = 0; i < out.size(); ++i)
+            r.push_back(inFileSpelling(out[i], orig && orig->is_array() && i < orig->size() ? &(*orig)[i] : nullptr, angle));
+        return r;
+    }
+    return OJson::parse(out.dump());
+}
 
 bool replaceFile(const std::string& path, std::string_view text, std::string& error) {
     namespace fs = std::filesystem;

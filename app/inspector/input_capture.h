@@ -1,0 +1,26 @@
+// app/inspector/input_capture.h
+// Which window events are the inspector's and never reach the game: F1 (which opens and
+// closes it), and while it is open the mouse over its panels and the keyboard while one of
+// its fields has the focus. A press that began as the game's ends as the game's, so nothing
+// the game holds is left held when the pointer moves onto a panel.
+#pragma once
+
+#include <bitset>
+
+union SDL_Event;
+
+namespace shipyard::inspector {
+
+class InputCapture {
+public:
+    // `open`: the inspector is shown; `wantsMouse`, `wantsKeyboard`: its panels ask for them
+    // (the pointer is over one, a text field has the focus). True: the event is the inspector's.
+    bool takes(const SDL_Event& e, bool open, bool wantsMouse, bool wantsKeyboard);
+
+private:
+    std::bitset<8> gameButtons_;     // mouse buttons the game holds
+    std::bitset<512> gameKeys_;      // scancodes the game holds
+    bool gameFingers_ = false;       // a touch the game holds
+};
+
+}  // namespace shipyard::inspector
