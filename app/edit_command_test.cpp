@@ -21,6 +21,7 @@
 namespace shipyard {
 namespace {
 
+using engine::testing::replaced;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -155,15 +156,6 @@ struct EditFolder {
         return out;
     }
 };
-
-std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
-    for (auto& [from, to] : edits) {
-        auto at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 TEST(EditCommand, RenamingChangesTheNamesAndTheToolsStateAndKeepsEveryOtherByte) {
     EditFolder f;

@@ -22,6 +22,7 @@
 namespace shipyard::inspector {
 namespace {
 
+using engine::testing::replaced;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -71,15 +72,6 @@ struct Yard {
         return ss.str();
     }
 };
-
-std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
-    for (auto& [from, to] : edits) {
-        auto at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 TEST(InspectorHierarchy, EveryObjectActiveOrNotThenTheKeptOnesAndASearchWithItsAncestors) {
     Yard y;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/scene_test_fixture.h"
+
 namespace engine {
 namespace {
 
@@ -89,10 +91,8 @@ bool near(const OJson& a, const OJson& b) {
     return a == b;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+std::string replaced(const std::string& text, const std::string& from, const std::string& to) {
+    return testing::replaced(text, {{from, to}});
 }
 
 TEST(LayoutKeepingJson, ChangesOnlyTheTextOfWhatChanged) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,5 +75,16 @@ struct ContentDir {
         return n;
     }
 };
+
+// `text` with each `from` replaced by its `to`, once, in order; a `from` the text lacks fails
+// the test. For writing the expected text of a file after an edit.
+inline std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& edits) {
+    for (auto& [from, to] : edits) {
+        auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+}
 
 }  // namespace engine::testing
