@@ -12,6 +12,7 @@
 #include "app/inspector/field_editing.h"
 #include "app/inspector/hierarchy.h"
 #include "app/inspector/input_capture.h"
+#include "app/inspector/run_control.h"
 #include "app/inspector/scene_edits.h"
 #include "engine/core/settings.h"
 #include "engine/scene/scene_loader.h"
@@ -290,6 +291,24 @@ TEST(InspectorInput, ThePanelsKeepTheirInputAndTheGameKeepsWhatItHolds) {
             EXPECT_EQ(capture.takes(s.event, s.open, s.wantsMouse, s.wantsKeyboard), s.inspectors) << "step " << i;
         }
     }
+}
+
+TEST(InspectorRunControl, APauseHoldsEveryFrameAndAStepLetsOneThrough) {
+    RunControl run;
+    EXPECT_TRUE(run.runFrame());
+    run.step();   // not paused: nothing to step
+    run.setPaused(true);
+    EXPECT_FALSE(run.runFrame());
+    EXPECT_FALSE(run.runFrame());
+    run.step();
+    run.step();
+    EXPECT_TRUE(run.runFrame());
+    EXPECT_TRUE(run.runFrame());
+    EXPECT_FALSE(run.runFrame()) << "two steps, two frames";
+    run.step();
+    run.setPaused(false);
+    run.setPaused(true);
+    EXPECT_FALSE(run.runFrame()) << "a resume forgets the steps asked for";
 }
 
 }  // namespace
