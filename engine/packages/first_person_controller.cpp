@@ -42,7 +42,9 @@ void FirstPersonController::reflect(Reflect<FirstPersonController>& r) {
      .field("lookButton", &FirstPersonController::lookButton)
      .field("camera", &FirstPersonController::camera)
      .field("eye", &FirstPersonController::eye)
-     .field("cameraDistance", &FirstPersonController::cameraDistance);
+     .field("cameraDistance", &FirstPersonController::cameraDistance)
+     .field("stepLength", &FirstPersonController::stepLength)
+     .field("onStep", &FirstPersonController::onStep);
 }
 
 void FirstPersonController::Awake() {
@@ -96,7 +98,22 @@ void FirstPersonController::Update() {
     if (const float len = glm::length(stick); len > 1) stick /= len;
     const glm::vec3 forward = groundForward(transform());
     const glm::vec3 right = glm::cross(kUp, forward);
+    const glm::vec3 before = transform().position();
     mover_.move(transform(), (forward * stick.y + right * stick.x) * (walkSpeed * dt), gravity, dt);
+    countSteps(before);
+}
+
+void FirstPersonController::countSteps(glm::vec3 before) {
+    if (stepLength <= 0) return;
+    // Walking on the ground makes steps; flying through the air does not (without a
+    // character controller there is no air to tell).
+    if (GetComponent<CharacterController>() && !isGrounded()) return;
+    glm::vec3 moved = transform().position() - before;
+    moved.y = 0;
+    stride_ += glm::length(moved);
+    if (stride_ < stepLength) return;
+    stride_ = std::fmod(stride_, stepLength);
+    onStep.Invoke();
 }
 
 void FirstPersonController::LateUpdate() { placeCamera(); }

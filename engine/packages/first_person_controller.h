@@ -12,6 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/packages/ground_mover.h"
 #include "engine/packages/input_button.h"
+#include "engine/reflect/action_list.h"
 #include "engine/reflect/reflect.h"
 
 namespace engine {
@@ -34,6 +35,8 @@ public:
     Ref<Transform> camera;      // turned with the object and pitched; unset: nothing pitches
     Ref<Transform> eye;         // the camera is put here every frame; unset: it is left where it is
     float cameraDistance = 0;   // units behind the eye along the view; 0: first person
+    float stepLength = 0.8f;    // units walked on the ground between two onStep calls; 0: none
+    ActionList onStep;          // runs at every step (the footstep's sound)
 
     // Degrees, positive down, within the limits.
     float pitch() const { return pitch_; }
@@ -52,9 +55,11 @@ private:
     bool looking(const Input& input) const;
     glm::vec2 pitchRange() const;   // (lowest, highest) pitch in degrees
     void placeCamera();
+    void countSteps(glm::vec3 before);   // runs onStep for each stepLength walked on the ground
 
     GroundMover mover_;
     float pitch_ = 0;
+    float stride_ = 0;   // units walked since the last step
 };
 
 }  // namespace engine

@@ -152,6 +152,37 @@ TEST_F(Walker, WithoutACharacterControllerItWalksWithoutGravity) {
     EXPECT_FALSE(w.isGrounded());
 }
 
+TEST_F(Walker, StepsComeEveryStepLengthWalkedOnTheGround) {
+    struct Case {
+        const char* what;
+        float stepLength;
+        glm::vec2 stick;
+        float startHeight;
+        int steps;
+    };
+    const Case cases[] = {
+        {"walking 5 m", 0.8f, {0, 1}, 0, 6},
+        {"walking 2.5 m sideways", 0.5f, {0.5f, 0}, 0, 5},
+        {"standing", 0.8f, {0, 0}, 0, 0},
+        {"steps off", 0, {0, 1}, 0, 0},
+        {"walking in the air", 0.8f, {0, 1}, 20, 0},
+    };
+    ground();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FirstPersonController& w = walker({0, c.startHeight, 0});
+        w.stepLength = c.stepLength;
+        run(0.2);   // settled on the ground, or still falling
+        int steps = 0;
+        w.onStep.AddListener([&] { ++steps; });
+        stick(c.stick.x, c.stick.y);
+        run(1);
+        EXPECT_EQ(steps, c.steps);
+        stick(0, 0);
+        world.DestroyImmediate(w.gameObject());
+    }
+}
+
 enum class LookHold { None, Held, Released };
 
 struct LookCase {

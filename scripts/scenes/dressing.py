@@ -142,8 +142,8 @@ def speaker(o, clip=None, spatial=1.0, play=False):
 
 
 def sound_events(objs):
-    """The rifle's report, the lions' roars (as they come and at every bite), the player's cry
-    when bitten, the end screens' jingles."""
+    """The rifle's report, the lions' roars (as they come and at every bite), the player's
+    footsteps and cry when bitten, the end screens' jingles."""
     rifle = find(objs, "/Levels/Level6/Scope/Rifle")
     speaker(rifle, spatial=0.0)
     comp(rifle, "Weapon").setdefault("onFire", []).append(
@@ -157,6 +157,8 @@ def sound_events(objs):
     player = find(objs, "/Player")
     speaker(player, spatial=0.0)
     comp(player, "Health").setdefault("onDamaged", []).append(call("/Player", "AudioSource", "PlayOneShot", "audio/hit.wav"))
+    comp(player, "FirstPersonController").setdefault("onStep", []).append(
+        call("/Player", "AudioSource", "PlayOneShot", "audio/footstep1.wav"))
     speaker(find(objs, "/Canvas/LevelComplete"), "audio/success.wav", spatial=0.0, play=True)
     speaker(find(objs, "/Canvas/GameOver"), "audio/failure.wav", spatial=0.0, play=True)
 
