@@ -14,7 +14,7 @@
 import math
 
 from dressing import dress_gameplay
-from scene_parts import call, image, rect, setactive, text, write_scene
+from scene_parts import HELP, call, image, rect, setactive, text, write_scene
 
 # The yard's sounds that play at random over its ambience (made by scripts/assets).
 CLIPS = ["audio/yard_hammer.wav", "audio/yard_gull.wav", "audio/yard_horn.wav"]
@@ -176,15 +176,6 @@ canvas = {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}
 ]}
 
 # ---- The screens over the level ----
-HELP = ("Each task drops in at the top of the screen; tap it to put it away. The counter at the top "
-        "left shows how far you are, and a marker shows where to go (at the edge of the screen when "
-        "the place is out of view).\n"
-        "On foot: the stick or W A S D walk; swipe the screen, or drag with the mouse, to look around.\n"
-        "At the crane: the stick or W A S D move the hook; hold Up or Down to raise or lower it.\n"
-        "In the truck: Gas and Brake or W and S drive; < and > or A and D steer.\n"
-        "With the rifle: Fire or F shoots; the dial zooms.\n"
-        "II pauses the game.")
-
 def screen(name, title, children, active=False, dim=(0,0,0,0.7), touch=True):
     o = {"name": name, "components": [rect((0,0),(1,1), size=(0,0)), image(dim, raycast=touch)],
          "children": [label("Title", title, (0, 200), (800, 90), font=56)] + children}
@@ -499,7 +490,9 @@ level5 = level_root(L5, [
     bay("BayA", 30, "Loading bay A"), bay("BayB", 50, "Loading bay B"),
     zone("Hut", HUT, L5, f"{P5}/Hut", size=(10, 3, 8), mark="Crew hut", otherTag="Cargo",
          actions=on("/Canvas/GamePlay/Level5/ExitSlot")),
-    box("HutHouse", (HUT[0] - 9, 1.5, HUT[2]), (6, 3, 6), (0.5, 0.35, 0.25, 1)),
+    # Behind the parking place, far enough that a player stepping out of a truck parked there
+    # cannot come out inside it.
+    box("HutHouse", (HUT[0], 1.5, HUT[2] + 14), (6, 3, 6), (0.5, 0.35, 0.25, 1)),
     obj("Crew", active=False, children=[crew("CrewA", (-34, 0, 76), (0, 120, 0)),
                                         crew("CrewB", (-10, 0, 80), (0, 230, 0))]),
     # Cones dropped above the yard settle on whatever lies below; the one over the ramp tilts with it.

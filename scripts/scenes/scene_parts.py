@@ -4,6 +4,16 @@ import json, os
 
 CONTENT = os.environ.get("SHIPYARD_CONTENT", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content"))
 
+# How to play, as the main menu's help and the pause screen's help both tell it.
+HELP = ("Each task drops in at the top of the screen; tap it to put it away. The counter at the top "
+        "left shows how far you are, and a marker shows where to go (at the edge of the screen when "
+        "the place is out of view).\n"
+        "On foot: the stick or W A S D walk; swipe the screen, or drag with the mouse, to look around.\n"
+        "At the crane: the stick or W A S D move the hook; hold Up or Down to raise or lower it.\n"
+        "In the truck: Gas and Brake or W and S drive; < and > or A and D steer.\n"
+        "With the rifle: Fire or F shoots; the dial zooms.\n"
+        "II pauses the game.")
+
 def rect(amin=(0.5,0.5), amax=None, pivot=(0.5,0.5), pos=(0,0), size=(100,100)):
     return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
             "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}

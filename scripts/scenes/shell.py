@@ -5,7 +5,7 @@
 import json, os
 
 from dressing import dress_shell
-from scene_parts import CONTENT, call, full, image, rect, setactive, text, write_scene
+from scene_parts import CONTENT, HELP, call, full, image, rect, setactive, text, write_scene
 
 def label(t, size=30): return {"name": "Label", "components": [full(), text(t, size)]}
 
@@ -104,9 +104,7 @@ write("MainMenu", [camera, sdk,
             "play": f"{LS}/Play", "scroll": SCROLL}]),
         panel("Help", [
             title("How to play", size=56),
-            {"name": "Body", "components": [rect(pos=(0,20), size=(1000,300)), text(
-                "Drag the stick to walk, swipe to look around. Enter and Exit take you into vehicles and out. "
-                "Every task is shown at the bottom; the counter at the top left shows how far you are.", 28)]},
+            {"name": "Body", "components": [rect(pos=(0,20), size=(1000,340)), text(HELP, 24)]},
             btn("Back", "Back", (0,-240), [mm("btn_help_Back")]),
         ], active=False),
         panel("Exit", [title("Quit the game?", pos=(0,80)),

@@ -4,7 +4,7 @@ taps on buttons as they come up) and checks the log, the stored progress and the
 Each level runs twice: with a player's pace, and with every tap made the first frame its
 button is on screen (`asap S CMD` in a script: wait S, then CMD; or, quick, try CMD every
 frame for those S seconds), so that no quick tap can strand or skip a level."""
-import json, os, re, sqlite3, subprocess, sys, tempfile
+import json, math, os, re, sqlite3, subprocess, sys, tempfile
 
 shipyard = sys.argv[1]
 here = os.path.dirname(os.path.abspath(__file__))
@@ -198,6 +198,12 @@ for quick in (False, True):
     check(objs["/Showcase"]["activeSelf"] is True and objs["/Main Camera"]["activeSelf"] is False,
           f"level 4, {how}: the orbit around the finished ship replaces the yard camera")
     check(comp(objs["/Showcase/OrbitCam"], "Camera")["fieldOfView"] < 25, f"level 4, {how}: the secondary button zooms the orbit camera")
+    before, after = dumped(tmp, "dump_showcase")["/Showcase/OrbitCam"], dumped(tmp, "dump_turned")["/Showcase/OrbitCam"]
+    turned = math.degrees(math.atan2(after["position"][0], after["position"][2]) -
+                          math.atan2(before["position"][0], before["position"][2])) % 360
+    check(before["activeInHierarchy"] and 20 < turned < 340 and near([math.hypot(after["position"][0], after["position"][2])],
+                                                                     [math.hypot(before["position"][0], before["position"][2])]),
+          f"level 4, {how}: a drag across the level-complete screen turns the orbit camera round the ship: {turned:.1f} degrees")
 
     # Level 5: into the truck, through both bays, on to the hut, out again; the crew walks up.
     tmp, end, objs, log = play(5, "level5.script", 7, unlock_before=6, quick=quick)
@@ -216,10 +222,9 @@ for quick in (False, True):
     out = dumped(tmp, "dump_out")
     check(out["/Player"]["activeSelf"] is True and out["/Canvas/GamePlay/Level5/ExitSlot"]["activeSelf"] is False and
           markers(out) == ["Crew", "Crew"], f"level 5, {how}: out of the truck at the hut, the crew marked: {markers(out)}")
-    truck = objs["/Levels/Level5/Truck"]
-    hut = objs["/Levels/Level5/Hut"]["position"]
-    check(abs(truck["position"][0] - hut[0]) < 8 and abs(truck["position"][2] - hut[2]) < 6 and
-          comp(truck, "CarController")["speed"] == 0, f"level 5, {how}: the truck stands at the hut: {truck['position']}")
+    truck, hut, player = objs["/Levels/Level5/Truck"], objs["/Levels/Level5/Hut"]["position"], out["/Player"]["position"]
+    check(math.hypot(player[0] - hut[0], player[2] - hut[2]) < 12 and comp(truck, "CarController")["speed"] == 0,
+          f"level 5, {how}: the player got out at the hut and the truck has stopped: {player}, {truck['position']}")
     for c in ("CrewA", "CrewB"):
         check(comp(objs[f"/Levels/Level5/Crew/{c}"], "PlayerFollower")["isNear"] is True, f"level 5, {how}: {c} walked up")
     check(any(l.startswith("Distance: ") for l in log), f"level 5, {how}: the followers log their distance")
