@@ -64,12 +64,20 @@ void WindowEvents::handle(const SDL_Event& e) {
     if (!toAd(e)) input_.handle(e);
 }
 
+namespace {
+
+bool fullScreenAdUp(const engine::World& world) {
+    auto* display = world.findService<engine::DisplayAds>();
+    auto* video = world.findService<engine::VideoAds>();
+    return (display && display->overlay()) || (video && video->overlay());
+}
+
+}  // namespace
+
+void WindowEvents::applyPointerLock() { input_.applyPointerLock(!fullScreenAdUp(world_)); }
+
 bool WindowEvents::toAd(const SDL_Event& e) {
-    auto adUp = [this] {
-        auto* display = world_.findService<engine::DisplayAds>();
-        auto* video = world_.findService<engine::VideoAds>();
-        return (display && display->overlay()) || (video && video->overlay());
-    };
+    auto adUp = [this] { return fullScreenAdUp(world_); };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN: {
             // A touch's copy as a mouse press: the touch itself is routed (the backend skips it too).
@@ -170,6 +178,7 @@ bool WindowLoop::frame() {
     events_.onSaveRecording = onSaveRecording;
     while (SDL_PollEvent(&e)) events_.handle(e);
     if (events_.closeRequested()) return false;
+    events_.applyPointerLock();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t now = SDL_GetPerformanceCounter();
     // Whole microseconds, so a recording writes each frame's time exactly in a few digits.

@@ -49,6 +49,8 @@ public:
     void setViewSize(glm::vec2 size);
     void handle(const SDL_Event& event);
     bool closeRequested() const { return closed_; }
+    // Once a frame: the game's pointer lock, released while a full-screen ad is up.
+    void applyPointerLock();
 
     std::function<void()> onSaveRecording;   // F12: the recent past saved as a recording
 

@@ -10,15 +10,15 @@ static_assert(EventSystem::kFingers >= ContactRouter::kContacts, "a contact slot
 
 ContactRouter::ContactRouter(World& world) : input_(world.service<Input>()), events_(world.service<EventSystem>()) {}
 
-void ContactRouter::press(int slot, glm::vec2 point) {
+void ContactRouter::press(int slot, glm::vec2 point, bool reachUi) {
     if (!valid(slot)) return;
     if (contacts_[static_cast<std::size_t>(slot)].down) release(slot);
     Contact& c = contacts_[static_cast<std::size_t>(slot)];
     c.down = true;
     c.position = point;
-    c.ui = events_.hitTest(point) != nullptr;
+    if (primaryHolders_++ == 0) input_.pointerDown(0);
+    c.ui = reachUi && events_.hitTest(point) != nullptr;
     if (c.ui) events_.press(slot, point);
-    else if (primaryHolders_++ == 0) input_.pointerDown(0);
 }
 
 void ContactRouter::move(int slot, glm::vec2 point, glm::vec2 delta) {
@@ -26,15 +26,16 @@ void ContactRouter::move(int slot, glm::vec2 point, glm::vec2 delta) {
     Contact& c = contacts_[static_cast<std::size_t>(slot)];
     c.position = point;
     if (c.ui) events_.move(slot, point);
-    else input_.pointerMoved(delta);
+    if (!c.ui || !events_.isFollowed(slot)) input_.pointerMoved(delta);
 }
 
 void ContactRouter::release(int slot) {
     if (!isDown(slot)) return;
     Contact& c = contacts_[static_cast<std::size_t>(slot)];
-    if (c.ui) events_.release(slot);
-    else if (--primaryHolders_ == 0) input_.pointerUp(0);
+    const bool ui = c.ui;
     c = {};
+    if (ui) events_.release(slot);
+    if (--primaryHolders_ == 0) input_.pointerUp(0);
 }
 
 void ContactRouter::releaseAll() {

@@ -39,6 +39,13 @@ void Input::latch() {
     pending_.swap(carried_);
     frameMove_ = pendingMove_;
     pendingMove_ = {0, 0};
+    focusLost_ = pendingFocusLost_;
+    pendingFocusLost_ = false;
+}
+
+void Input::setFocused(bool focused) {
+    if (focused_ && !focused) pendingFocusLost_ = true;
+    focused_ = focused;
 }
 
 void Input::setAxis(std::string_view name, float value) {

@@ -58,6 +58,21 @@ public:
 
     float mouseSensitivity = 0.1f;   // axis units per pixel of movement
 
+    // Window focus, reported by the device backend. Losing it reads true from focusLost()
+    // in the next frame only, like a key's "went down".
+    void setFocused(bool focused);
+    bool focused() const { return focused_; }
+    bool focusLost() const { return focusLost_; }
+
+    // The pointer lock (relative mouse mode), for game code: while anything holds it, a
+    // window hides the mouse pointer and keeps it in place; all its movement is look
+    // movement and the left button is pointer button 0 alone, reaching no UI. Holders
+    // count: each lockPointer() is matched by one unlockPointer(). Touches and scripts are
+    // not affected.
+    void lockPointer() { ++pointerLocks_; }
+    void unlockPointer() { pointerLocks_ = pointerLocks_ > 0 ? pointerLocks_ - 1 : 0; }
+    bool pointerLocked() const { return pointerLocks_ > 0; }
+
     static bool isKeyName(std::string_view name) { return keyIndex(name) >= 0; }
 
 private:
@@ -84,6 +99,8 @@ private:
     std::vector<Change> pending_, carried_;
     std::map<std::string, float, std::less<>> axes_;
     glm::vec2 pendingMove_{0}, frameMove_{0};
+    bool focused_ = true, pendingFocusLost_ = false, focusLost_ = false;
+    int pointerLocks_ = 0;
 };
 
 }  // namespace engine

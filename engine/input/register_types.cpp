@@ -3,6 +3,8 @@
 
 #include "engine/input/hold_button.h"
 #include "engine/input/joystick.h"
+#include "engine/input/key_action.h"
+#include "engine/input/pointer_lock.h"
 #include "engine/input/swipe_area.h"
 
 namespace engine {
@@ -11,6 +13,8 @@ void registerInputTypes() {
     typeOf<Joystick>();
     typeOf<HoldButton>();
     typeOf<SwipeArea>();
+    typeOf<KeyAction>();
+    typeOf<PointerLock>();
 }
 
 }  // namespace engine

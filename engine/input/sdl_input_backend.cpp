@@ -63,7 +63,8 @@ void SdlInputBackend::handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;   // the touch events carry it
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (e.button.button == SDL_BUTTON_LEFT) {
-                if (down) contacts_.press(ContactRouter::kMouse, toScreen({e.button.x, e.button.y}));
+                // A locked pointer is hidden: its press is the primary button, never a tap on the UI.
+                if (down) contacts_.press(ContactRouter::kMouse, toScreen({e.button.x, e.button.y}), !input_.pointerLocked());
                 else contacts_.release(ContactRouter::kMouse);
             } else if (e.button.button == SDL_BUTTON_RIGHT && down != rightHeld_) {
                 rightHeld_ = down;
@@ -97,7 +98,12 @@ void SdlInputBackend::handle(const SDL_Event& e) {
             }
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                releaseAll();
+                input_.setFocused(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                input_.setFocused(true);
+            }
             break;
         default:
             break;
@@ -131,6 +137,13 @@ SdlInputBackend::Touch* SdlInputBackend::touch(std::int64_t touchId, std::int64_
             return &t;
         }
     return nullptr;
+}
+
+void SdlInputBackend::applyPointerLock(bool allowed) {
+    const bool relative = allowed && input_.pointerLocked();
+    if (relative == relativeMode_) return;
+    relativeMode_ = relative;
+    SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlInputBackend::releaseAll() {

@@ -3,7 +3,9 @@
 // (Escape, also the device back key, is the back key) to Input, which builds "Horizontal" and
 // "Vertical" from WASD and the arrows; mouse buttons to pointer buttons 0 and 1; mouse
 // movement to "Mouse X"/"Mouse Y" (y up). A left press and every touch are fingers on the UI
-// (EventSystem), so on-screen sticks and buttons work with the mouse.
+// (EventSystem), so on-screen sticks and buttons work with the mouse; while the pointer is
+// locked (Input::lockPointer) the left button is pointer button 0 alone. Focus changes
+// reach Input (a lost focus lets go of everything held).
 //
 // Where a press goes (the UI or pointer button 0) is the ContactRouter's rule, the same for
 // a script's taps and drags.
@@ -41,6 +43,9 @@ public:
     // Lets go of every key, button and finger held (the window lost the keyboard), so
     // nothing stays held while the player is elsewhere.
     void releaseAll();
+    // Puts SDL's relative mouse mode in line with Input::pointerLocked(), unless `allowed`
+    // is false (a full-screen ad is up and its close box must be reachable). Once a frame.
+    void applyPointerLock(bool allowed);
 
     // The input key name of an SDL key code, or "" for a key the game has no name for.
     static std::string_view keyName(std::int32_t sdlKey);
@@ -66,6 +71,7 @@ private:
     std::optional<glm::vec2> view_;
     std::array<Touch, kTouches> touches_{};
     bool rightHeld_ = false;   // pointer button 1
+    bool relativeMode_ = false;   // as last asked of SDL
     std::array<std::string_view, kKeyCount> keysHeld_{};   // by key index; the name while held
 };
 

@@ -238,16 +238,47 @@ TEST_F(SdlInput, LeftClickTapsTheUiAtThatPoint) {
     }
 }
 
-TEST_F(SdlInput, ClickOnAButtonHoldsNoPointerButton) {
+TEST_F(SdlInput, ClickOnAButtonIsAlsoThePrimaryButton) {
     int clicks = 0;
     button(ui, "Button", clicks);
     send({buttonEvent(SDL_BUTTON_LEFT, true, 640, 360)});
     frame();
-    EXPECT_FALSE(input.GetMouseButton(0)) << "the UI took the press";
+    EXPECT_TRUE(input.GetMouseButtonDown(0)) << "a left press is pointer 0 wherever it lands";
     send({buttonEvent(SDL_BUTTON_LEFT, false, 640, 360)});
     frame();
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(input.GetMouseButtonUp(0));
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+}
+
+TEST_F(SdlInput, DragOnAPanelWithoutAControlLooksAround) {
+    // The level-complete screen: a picture over the view that an orbit camera turns behind.
+    SceneObject& panel = element(ui, "Screen", {0, 0}, {1280, 720});
+    panel.AddComponent<Image>();
+    send({buttonEvent(SDL_BUTTON_LEFT, true, 640, 360), motionEvent(670, 360, 30, 0)});
+    frame();
+    EXPECT_TRUE(input.GetMouseButton(0));
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 30 * input.mouseSensitivity);
+    send({fingerEvent(SDL_FINGERDOWN, 4, 0.5f, 0.5f), fingerEvent(SDL_FINGERMOTION, 4, 0.52f, 0.5f, 0.02f, 0)});
+    frame();
+    EXPECT_NEAR(input.GetAxis("Mouse X"), 25.6f * input.mouseSensitivity, 1e-4f) << "a finger the same way";
+}
+
+TEST_F(SdlInput, LockedPointerLooksAndPressesNoButton) {
+    int clicks = 0;
+    button(ui, "Button", clicks);
+    input.lockPointer();
+    send({buttonEvent(SDL_BUTTON_LEFT, true, 640, 360), motionEvent(640, 360, 12, 0)});
+    frame();
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 12 * input.mouseSensitivity);
+    send({buttonEvent(SDL_BUTTON_LEFT, false, 640, 360)});
+    EXPECT_EQ(clicks, 0) << "the hidden pointer taps nothing";
+    // A touch is no mouse: it still taps the UI.
+    send({fingerEvent(SDL_FINGERDOWN, 2, 0.5f, 0.5f), fingerEvent(SDL_FINGERUP, 2, 0.5f, 0.5f)});
+    EXPECT_EQ(clicks, 1);
+    input.unlockPointer();
+    send({buttonEvent(SDL_BUTTON_LEFT, true, 640, 360), buttonEvent(SDL_BUTTON_LEFT, false, 640, 360)});
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(SdlInput, ClickLandsWhereTheWindowShowsIt) {
@@ -292,7 +323,7 @@ TEST_F(SdlInput, DraggingAJoystickMovesItsAxesAndNotTheLookAxes) {
     EXPECT_NEAR(input.GetAxis("Vertical"), 0.5f, 1e-5f);
     EXPECT_EQ(input.GetAxis("Mouse X"), 0);
     EXPECT_EQ(input.GetAxis("Mouse Y"), 0);
-    EXPECT_FALSE(input.GetMouseButton(0));
+    EXPECT_TRUE(input.GetMouseButton(0));
     send({buttonEvent(SDL_BUTTON_LEFT, false, 690, 310)});
     frame();
     EXPECT_EQ(input.GetAxis("Horizontal"), 0);
@@ -349,6 +380,14 @@ TEST_F(SdlInput, LosingFocusLetsGoOfEverythingHeld) {
     EXPECT_EQ(input.GetAxis("Vertical"), 0);
     EXPECT_TRUE(input.GetMouseButtonUp(1));
     EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_TRUE(input.focusLost());
+    EXPECT_FALSE(input.focused());
+    frame();
+    EXPECT_FALSE(input.focusLost()) << "for one frame, as a key's press";
+    SDL_Event gained = focusLost();
+    gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    send({gained});
+    EXPECT_TRUE(input.focused());
     // The release that comes once the window is back is no second edge.
     send({keyEvent(SDLK_w, false), buttonEvent(SDL_BUTTON_RIGHT, false, 10, 10)});
     frame();

@@ -118,7 +118,7 @@ int UiPainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping& m
     for (const UiNode* n : layout.drawList()) {
         bool any = false;
         if (const Image* im = n->image; im && im->isActiveAndEnabled()) {
-            const SDL_Color color = toColor(im->color, n->groupAlpha);
+            const SDL_Color color = toColor(n->tinted(im->color), 1);
             glm::vec2 min = n->min, max = n->max;
             glm::vec4 uv{0, 0, 1, 1};
             SDL_Texture* texture = nullptr;
@@ -151,7 +151,7 @@ int UiPainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping& m
             }
         }
         if (const RawImage* raw = n->rawImage; raw && raw->isActiveAndEnabled()) {
-            const SDL_Color color = toColor(raw->color, n->groupAlpha);
+            const SDL_Color color = toColor(n->tinted(raw->color), 1);
             if (color.a > 0) {
                 addRect(*n, n->min, n->max, textures.get(raw->texture.texture), {0, 0, 1, 1}, color, 1, Fill::horizontal);
                 any = true;
@@ -161,8 +161,7 @@ int UiPainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping& m
             batch_.flush();   // text goes straight to the renderer; what came before must be under it
             const glm::vec2 a = mapping.toPixels(n->screenMin), b = mapping.toPixels(n->screenMax);
             const int size = static_cast<int>(std::lround(static_cast<float>(t->fontSize) * mapping.scale().y));
-            glm::vec4 color = t->color;
-            color.w *= n->groupAlpha;
+            const glm::vec4 color = n->tinted(t->color);
             any = text.draw(t->text, size, color, glm::min(a, b), glm::max(a, b), t->bold) || any;
         }
         drawn += any ? 1 : 0;

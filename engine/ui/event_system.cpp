@@ -148,6 +148,7 @@ EventSystem::Pressed EventSystem::pressAt(int finger, glm::vec2 point) {
     SceneObject* target = hitTest(point);
     if (!target) return {};
     f.button = armedButton(*target);
+    if (Button* b = f.button.get()) b->setPressed(true);
     Component* h = followingHandler(*target);
     if (!h) return {target, false};
     f.handler = h->handle();
@@ -163,7 +164,10 @@ void EventSystem::move(int finger, glm::vec2 point) {
     f.position = point;
     if (!f.dragging && glm::length(point - f.pressPosition) >= kDragThreshold) {
         f.dragging = true;
-        if (Object::resolve(f.handler)) f.button.reset();   // the follower took the finger over
+        if (Object::resolve(f.handler)) {   // the follower took the finger over
+            if (Button* b = f.button.get()) b->setPressed(false);
+            f.button.reset();
+        }
     }
     const PointerEvent e{.finger = finger, .position = point, .pressPosition = f.pressPosition, .delta = delta};
     toHandler(f, "onDrag", [&](PointerHandler& ph) { ph.onDrag(e); });
@@ -180,13 +184,15 @@ void EventSystem::releaseOver(int finger, SceneObject* target, bool known) {
     toHandler(f, "onPointerUp", [&](PointerHandler& ph) { ph.onPointerUp(e); });
     Button* armed = f.button.get();
     if (!armed) return;
+    armed->setPressed(false);
     if (!known) target = hitTest(f.position);
     if (target && armedButton(*target) == armed) armed->onClick.Invoke();
 }
 
-bool EventSystem::isPressed(const Button& button) const {
-    return std::any_of(fingers_.begin(), fingers_.end(),
-                       [&](const Finger& f) { return f.down && f.button.get() == &button; });
+bool EventSystem::isPressed(const Button& button) const { return button.isPressed(); }
+
+bool EventSystem::isFollowed(int finger) const {
+    return isDown(finger) && Object::resolve(fingers_[static_cast<std::size_t>(finger)].handler) != nullptr;
 }
 
 bool EventSystem::isDown(int finger) const {

@@ -61,6 +61,8 @@ public:
     bool isDown(int finger) const;
     // Whether a finger that pressed on `button` is still down (drawn in its pressed look).
     bool isPressed(const Button& button) const;
+    // Whether a slider, paging view or on-screen control follows the finger (it took the press).
+    bool isFollowed(int finger) const;
 
     // The object of the topmost touch target at a point, or nullptr.
     SceneObject* hitTest(glm::vec2 point);
@@ -71,7 +73,7 @@ private:
         bool dragging = false;
         glm::vec2 pressPosition{0};
         glm::vec2 position{0};
-        Ref<Button> button;   // armed by the press
+        Ref<Button> button;   // armed by the press; shown pressed while armed
         Handle handler;       // the component following this finger
     };
 

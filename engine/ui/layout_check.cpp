@@ -62,7 +62,7 @@ public:
         for (Candidate& c : all_) {
             const UiNode& n = nodes_[static_cast<std::size_t>(c.node)];
             if (const PointerHandler* h = events_.pointerHandlerOf(*n.object)) c.surface = h->holdsControls();
-            bool self = false, other = false;
+            bool self = false, other = false, blocked = false;
             for (float fx : kProbes)
                 for (float fy : kProbes) {
                     const glm::vec2 p = n.toScreen.apply(n.min + (n.max - n.min) * glm::vec2(fx, fy));
@@ -76,12 +76,15 @@ public:
                     } else if (r >= 0 && !within(c.node, r)) {
                         other = true;   // another element: the overlap test names it
                     } else if (inFront(h, c.node)) {
+                        blocked = true;
                         c.blockedBy = h;
                     }
                     // Else the tap went through a part of the element that takes none to what lies behind.
                 }
-            c.visible = self || other;
-            if (!self) c.blockedBy = -1;   // wholly covered: hidden, or the overlap test's
+            // Wholly covered, in part by a panel in front: hidden behind it (a dialog over a
+            // menu). Wholly covered by other elements alone: on screen, and the overlap test's.
+            c.visible = self || (other && !blocked);
+            if (!self) c.blockedBy = -1;
         }
         std::erase_if(all_, [](const Candidate& c) { return !c.visible; });
     }
@@ -108,8 +111,9 @@ public:
                 out.push_back(name + " lies partly off the screen (its box " + box(e.min, e.max) + ", the screen " + size +
                               ")");
             }
+            // A drag surface may reach under the banner: the part under it is the banner's, the rest still drags.
             for (const KeepClearArea& area : keepClear)
-                if (overlap(e.min, e.max, area.min, area.max))
+                if (!a.surface && overlap(e.min, e.max, area.min, area.max))
                     out.push_back(name + " lies under " + area.name + " (" + box(area.min, area.max) + ")");
         }
         return out;

@@ -12,7 +12,7 @@
 // - an element lies partly under a touch target in front of it that is not tappable (a
 //   panel or picture swallowing part of its taps);
 // - an element lies partly off the screen;
-// - an element lies in an area to keep clear.
+// - an element lies in an area to keep clear (a drag surface may reach under one).
 #pragma once
 
 #include <string>

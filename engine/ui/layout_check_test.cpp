@@ -47,6 +47,12 @@ TEST_F(LayoutCheck, FaultsOfTheScreenAsLaidOut) {
          {"/Canvas/Next lies partly off the screen (its box 1210..1310 x 310..410, the screen 1280x720)"}},
         {"wholly off the screen: another page", [](LayoutCheck& t) { t.tappable("Page2", {1280, 0}); }, {}},
         {"hidden behind a panel in front", [](LayoutCheck& t) { t.tappable("Play", {0, 0}); t.panel(t.ui, "Popup"); }, {}},
+        {"behind a dialog whose buttons lie over it",
+         [](LayoutCheck& t) {
+             t.tappable("Play", {0, 0}, {300, 100});
+             t.button(t.panel(t.ui, "Dialog"), "Yes", t.clicks, {0, 0});
+         },
+         {}},
         {"partly under a panel in front", [](LayoutCheck& t) { t.tappable("Play", {0, 0}); t.panel(t.ui, "Strip", {0, 50}, {1280, 40}); },
          {"/Canvas/Play lies partly under /Canvas/Strip, which takes its taps"}},
         {"a panel behind shows through no part", [](LayoutCheck& t) { t.panel(t.ui, "Back"); t.tappable("Play", {0, 0}); }, {}},
@@ -87,6 +93,11 @@ TEST_F(LayoutCheck, AreasToKeepClear) {
     EXPECT_EQ(checkLayout(world, {banner}),
               std::vector<std::string>{"/Canvas/Back lies under the banner (0..1280 x 670..720)"});
     EXPECT_TRUE(checkLayout(world, {{"the banner", {0, 0}, {1280, 50}}}).empty()) << "a bottom banner covers neither";
+    // A look area behind everything may reach under the banner: the rest of it still drags.
+    element(ui, "Look", {0, 0}, {1280, 720}).AddComponent<Image>();
+    world.Find("/Canvas/Look")->AddComponent<ScrollSnap>();
+    world.Find("/Canvas/Look")->transform().SetSiblingIndex(0);
+    EXPECT_EQ(checkLayout(world, {banner}).size(), 1u);
 }
 
 TEST_F(LayoutCheck, TappableElementsAreWhatAPlayerCanReach) {

@@ -35,6 +35,14 @@ void ScrollSnap::place() {
     if (!node) return;
     const float pageWidth = node->max.x - node->min.x;
     content->anchoredPosition.x = -static_cast<float>(currentPage_) * pageWidth + dragOffset_;
+    // The pages stand one view-width apart at whatever width the screen gives the view.
+    float x = 0;
+    for (Transform* page : content->transform().children()) {
+        if (auto* r = page->gameObject().GetComponent<RectTransform>()) {
+            r->anchoredPosition.x = x;
+            x += pageWidth;
+        }
+    }
 }
 
 void ScrollSnap::dumpState(nlohmann::json& out) const { out["currentPage"] = currentPage_; }

@@ -2,7 +2,8 @@
 // A paging scroll view: one page shows at a time, pages counted from 0. A sideways swipe of
 // at least swipeThreshold pixels turns one page (to the left: the next one); paging stops at
 // the first and the last page. When `content` is set, its anchored x is moved so that the
-// current page shows, pages standing side by side one view-width apart.
+// current page shows, and its children (the pages) are set side by side one view-width
+// apart (each one's anchored x), so that pages stretched over the content fit any width.
 #pragma once
 
 #include "engine/core/component.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -150,6 +151,7 @@ void UiLayout::addSubtree(SceneObject& o, std::int32_t parent, std::uint32_t sib
         if (!n.image) n.image = as<Image>(p);
         if (!n.rawImage) n.rawImage = as<RawImage>(p);
         if (!n.text) n.text = as<Text>(p);
+        if (!n.button) n.button = as<Button>(p);
     }
     if (n.canvas && !n.canvas->enabled()) return;
     n.shown = true;
@@ -168,6 +170,8 @@ void UiLayout::place(UiNode& n) {
     n.groupAlpha = p ? p->groupAlpha * alpha : alpha;
     n.blocksRaycasts = p ? p->blocksRaycasts && blocks : blocks;
     n.sortingOrder = n.canvas ? n.canvas->sortingOrder : p ? p->sortingOrder : 0;
+    n.tint = p ? p->tint : glm::vec4(1);
+    if (n.button && n.button->isActiveAndEnabled()) n.tint *= n.button->tint();
 
     UiNode::Basis& b = n.basis;
     if (!p) {

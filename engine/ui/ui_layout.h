@@ -23,6 +23,7 @@
 
 namespace engine {
 
+class Button;
 class Canvas;
 class CanvasGroup;
 class Image;
@@ -52,6 +53,7 @@ struct UiNode {
     Image* image = nullptr;
     RawImage* rawImage = nullptr;
     Text* text = nullptr;
+    Button* button = nullptr;
     std::int32_t parent = -1;        // index of the parent node; -1 for a top-level canvas
     bool shown = false;              // active, and not a disabled canvas
 
@@ -63,6 +65,10 @@ struct UiNode {
     float groupAlpha = 1;            // product of the enabled groups' opacities on the way down
     bool blocksRaycasts = true;      // false when a group on the way turns taps off
     std::int16_t sortingOrder = 0;   // of the nearest canvas
+    glm::vec4 tint{1};               // product of the enabled buttons' state tints on the way down
+
+    // A picture's or text's own colour as drawn: times the tint and the group opacity.
+    glm::vec4 tinted(glm::vec4 color) const { return color * tint * glm::vec4(1, 1, 1, groupAlpha); }
 
     bool toLocal(glm::vec2 screen, glm::vec2& local) const { return toScreen.inverseApply(screen, local); }
     bool contains(glm::vec2 screen) const;

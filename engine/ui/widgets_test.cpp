@@ -19,6 +19,7 @@ namespace engine {
 namespace {
 
 using testing::ContentDir;
+using testing::expectRect;
 
 // An operation that scene entries of an action list can call.
 class Recorder : public Component {
@@ -153,6 +154,77 @@ TEST_F(Widgets, ScrollSnapMovesItsContentWithTheFingerAndSnapsToThePage) {
     EXPECT_FLOAT_EQ(content.GetComponent<RectTransform>()->anchoredPosition.x, -600);
 }
 
+TEST_F(Widgets, ScrollSnapStandsStretchedPagesOneViewWidthApartAtAnyWidth) {
+    // Pages written for a 1280-wide view, shown on a 1024-wide screen: each still fills the
+    // view, and the page turned to sits exactly in it.
+    world.service<Screen>().setSize({1024, 768});
+    SceneObject& view = element(canvas("Canvas"), "View");
+    auto stretch = [](SceneObject& o, float x) {
+        auto* r = o.GetComponent<RectTransform>();
+        r->anchorMin = {0, 0};
+        r->anchorMax = {1, 1};
+        r->sizeDelta = {0, 0};
+        r->anchoredPosition = {x, 0};
+    };
+    stretch(view, 0);
+    view.AddComponent<Image>();
+    SceneObject& content = element(view, "Content");
+    stretch(content, 0);
+    std::vector<SceneObject*> pages;
+    for (int i = 0; i < 3; ++i) {
+        pages.push_back(&element(content, "Page" + std::to_string(i + 1)));
+        stretch(*pages.back(), 1280.0f * static_cast<float>(i));
+    }
+    auto* snap = view.AddComponent<ScrollSnap>();
+    snap->pages = 3;
+    snap->content = content.GetComponent<RectTransform>();
+    snap->GoToScreen(2);
+    expectRect(screenRect(*pages[2]), {0, 0, 1024, 768});
+    expectRect(screenRect(*pages[1]), {-1024, 0, 0, 768});
+}
+
+TEST_F(Widgets, ButtonTintShowsItsStateOnItselfAndWhatIsUnder) {
+    SceneObject& c = canvas("Canvas");
+    int clicks = 0;
+    Button& b = button(c, "Play", clicks);
+    SceneObject& label = element(b.gameObject(), "Label");
+    label.AddComponent<Text>()->color = {1, 1, 1, 1};
+    const glm::vec4 white{1, 1, 1, 1};
+    const glm::vec4 blue{0.2f, 0.4f, 0.8f, 1};
+    auto drawn = [&](const SceneObject& o, glm::vec4 own) {
+        layout.refresh();
+        return node(o).tinted(own);
+    };
+    auto near = [](glm::vec4 a, glm::vec4 e) {
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], e[i], 1e-4f) << "component " << i;
+    };
+    near(drawn(b.gameObject(), blue), blue);
+
+    // Pressed: the fade takes fadeDuration of real time, also while the game is paused.
+    world.setTimeScale(0);
+    events.press(0, {640, 360});
+    world.frame(0.05);
+    near(drawn(b.gameObject(), white), glm::mix(white, b.pressedColor, 0.5f));
+    world.frame(0.05);
+    near(drawn(b.gameObject(), white), b.pressedColor);
+    near(drawn(label, white), b.pressedColor);   // the label is pressed with its button
+    events.release(0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(b.isPressed());
+
+    // Not interactable: dimmed, label and all, and a tap does nothing.
+    b.interactable = false;
+    b.fadeDuration = 0;
+    near(drawn(label, white), b.disabledColor);
+    near(drawn(b.gameObject(), blue), blue * b.disabledColor);
+    events.tap({640, 360});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(b.isPressed()) << "a button that cannot be pressed does not look pressed";
+    // The group's opacity still multiplies in.
+    b.gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
+    near(drawn(label, white), b.disabledColor * glm::vec4(1, 1, 1, 0.5f));
+}
+
 TEST_F(Widgets, WidgetsAddTheirStateToTheDump) {
     SceneObject& c = canvas("Canvas", 4);
     SceneObject& e = element(c, "E");
@@ -160,7 +232,9 @@ TEST_F(Widgets, WidgetsAddTheirStateToTheDump) {
     img->color.w = 0.25f;
     img->fillAmount = 0.5f;
     e.AddComponent<Text>()->text = "2";
-    e.AddComponent<Button>()->interactable = false;
+    auto* button = e.AddComponent<Button>();
+    button->interactable = false;
+    button->fadeDuration = 0;
     e.AddComponent<CanvasGroup>()->alpha = 0.75f;
     e.AddComponent<Slider>()->setValue(0.5f);
     auto* snap = e.AddComponent<ScrollSnap>();
@@ -181,6 +255,8 @@ TEST_F(Widgets, WidgetsAddTheirStateToTheDump) {
     EXPECT_EQ(of(d, "Image")["raycastTarget"], true);
     EXPECT_EQ(of(d, "Text")["text"], "2");
     EXPECT_EQ(of(d, "Button")["interactable"], false);
+    EXPECT_EQ(of(d, "Button")["pressed"], false);
+    EXPECT_NEAR(of(d, "Button")["tint"][3].get<double>(), 0.5, 1e-6) << "dimmed";
     EXPECT_EQ(of(d, "CanvasGroup")["alpha"], 0.75);
     EXPECT_EQ(of(d, "Slider")["value"], 0.5);
     EXPECT_EQ(of(d, "ScrollSnap")["currentPage"], 3);

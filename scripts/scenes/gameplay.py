@@ -14,7 +14,7 @@
 import math
 
 from dressing import dress_gameplay
-from scene_parts import HELP, call, image, rect, setactive, text, write_scene
+from scene_parts import HELP, call, image, keyaction, rect, setactive, text, write_scene
 
 # The yard's sounds that play at random over its ambience (made by scripts/assets).
 CLIPS = ["audio/yard_hammer.wav", "audio/yard_gull.wav", "audio/yard_horn.wav"]
@@ -147,7 +147,9 @@ def tutorial_panel():
 HAND_TURN = round(math.degrees(math.atan2(400, 500)), 1)
 
 canvas = {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
-    {"name": "GamePlay", "components": [rect((0,0),(1,1), size=(0,0))], "children": [
+    # Escape (a phone's back key) or P pauses, and so does the window losing focus.
+    {"name": "GamePlay", "components": [rect((0,0),(1,1), size=(0,0)), keyaction("Escape", [gm("btn_pause")], focus=True),
+                                        keyaction("P", [gm("btn_pause")])], "children": [
         # Look-around area first, so every button above it takes its own taps; it goes with the
         # game-play panel (the level-complete screen has an orbit area of its own).
         {"name": "LookArea", "components": [rect((0,0),(1,1), size=(0,0)), image((0,0,0,0)), {"type": "SwipeArea"}]},
@@ -182,20 +184,27 @@ def screen(name, title, children, active=False, dim=(0,0,0,0.7), touch=True):
     if not active: o["active"] = False
     return o
 
+def keys(o, *actions):
+    """The screen `o` with key actions of its own: while it is the topmost, they take the keys."""
+    o["components"] += list(actions)
+    return o
+
 def more_games(pos): return btn("MoreGames", "More games", pos, [gm("btn_moreFun")], color=(0.2,0.5,0.3,1))
 
 # The banner comes up on the level-complete screen, across the top; nothing to tap goes there.
 BANNER_H = 60
 
 screens = [
-    screen("Pause", "Paused", [btn("Resume", "Resume", (0,90), [gm("btn_resume")]),
-                               btn("Replay", "Replay", (0,0), [gm("btn_Replay")]),
-                               btn("Help", "Help", (0,-90), off("/Canvas/Pause") + on("/Canvas/Help")),
-                               btn("Menu", "Menu", (0,-180), [gm("btn_MainMenu")])]),
+    keys(screen("Pause", "Paused", [btn("Resume", "Resume", (0,90), [gm("btn_resume")]),
+                                    btn("Replay", "Replay", (0,0), [gm("btn_Replay")]),
+                                    btn("Help", "Help", (0,-90), off("/Canvas/Pause") + on("/Canvas/Help")),
+                                    btn("Menu", "Menu", (0,-180), [gm("btn_MainMenu")])]),
+         keyaction("Escape", [gm("btn_resume")]), keyaction("P", [gm("btn_resume")])),
     # Read from the pause screen, in its place (the game stays paused).
-    screen("Help", "How to play", [label("Body", HELP, (0, 0), (1000, 340), font=24),
-                                   btn("Back", "Back", (0,-240), off("/Canvas/Help") + on("/Canvas/Pause"))],
-           dim=(0.02,0.05,0.1,0.95)),
+    keys(screen("Help", "How to play", [label("Body", HELP, (0, 0), (1000, 340), font=24),
+                                        btn("Back", "Back", (0,-240), off("/Canvas/Help") + on("/Canvas/Pause"))],
+                dim=(0.02,0.05,0.1,0.95)),
+         keyaction("Escape", off("/Canvas/Help") + on("/Canvas/Pause"))),
     # Why the level was lost goes under the title (GameManager.txtReason).
     screen("GameOver", "Mission failed", [label("Reason", "", (0, 120), (900, 50), font=30, color=(1,0.85,0.6,1)),
                                           btn("Replay", "Replay", (0,20), [gm("btn_Replay")]),

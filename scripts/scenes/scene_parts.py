@@ -12,7 +12,8 @@ HELP = ("Each task drops in at the top of the screen; tap it to put it away. The
         "At the crane: the stick or W A S D move the hook; hold Up or Down to raise or lower it.\n"
         "In the truck: Gas and Brake or W and S drive; < and > or A and D steer.\n"
         "With the rifle: Fire or F shoots; the dial zooms.\n"
-        "II pauses the game.")
+        "II, Escape or P pauses the game (and it pauses by itself when its window loses focus); "
+        "Escape also goes back from every menu.")
 
 def rect(amin=(0.5,0.5), amax=None, pivot=(0.5,0.5), pos=(0,0), size=(100,100)):
     return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax or amin),
@@ -34,6 +35,12 @@ def call(target, comp, op, arg=None):
     return d
 
 def setactive(path, on): return call(path, "SceneObject", "SetActive", on)
+
+def keyaction(key, calls, focus=False):
+    """A key (Escape: also a phone's back key) that runs `calls` while its panel is the topmost."""
+    d = {"type": "KeyAction", "key": key, "onPress": calls}
+    if focus: d["onFocusLoss"] = True
+    return d
 
 def dump(v, ind=0):
     """JSON with short values on one line and longer ones broken up, two spaces a level."""

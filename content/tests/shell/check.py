@@ -2,7 +2,8 @@
 """Plays the demo script from build index 0 twice on one preferences file: the consent gate,
 the splash, the menu, level 1 through the loading scene, Next to level 2, back to the menu.
 Checks the scene order and timing, the stored progress and agreement, and the objects kept
-across loads."""
+across loads. Then the keys: Escape backs out of the menu's panels and pauses and resumes a
+level, and so does P."""
 import json, os, sqlite3, subprocess, sys, tempfile
 
 shipyard = sys.argv[1]
@@ -79,6 +80,52 @@ for n in (1, 2):
     check(values.get("PolicyAgreed") == 1, f"run {n}: the agreement is stored: {values}")
     check(values.get("levelUnlock") == 2 and values.get("level") == 2, f"run {n}: level 2 unlocked and chosen: {values}")
     check(values.get("rateUs") == 1 + 2 * n, f"run {n}: two menu visits a run counted: {values}")
+
+# Escape (a phone's back key) goes back from every panel, pauses the game and resumes it; P
+# pauses and resumes too. Each step is a key pressed the way a player presses it.
+def walk(scene, steps):
+    """Runs `steps` (script lines; DUMP NAME writes a dump) from `scene`; the dumps by name."""
+    out = os.path.join(tmp, f"keys-{scene}")
+    os.makedirs(out, exist_ok=True)
+    lines, names = [], []
+    for step in steps:
+        if step.startswith("DUMP "):
+            names.append(step[5:])
+            lines.append(f"dump {os.path.join(out, step[5:] + '.json')}")
+        else:
+            lines.append(step)
+    open(os.path.join(out, "run.script"), "w").write("\n".join(lines) + "\n")
+    p = subprocess.run([shipyard, "--headless", "--content", content, "--prefs", prefs, "--scene", scene,
+                        "--script", os.path.join(out, "run.script"), "--log", os.path.join(out, "log.txt")],
+                       capture_output=True, text=True, timeout=120)
+    check(p.returncode == 0, f"keys in {scene}: exits 0 (got {p.returncode}: {p.stderr[-1500:]})")
+    dumps = {}
+    for n in names:
+        path = os.path.join(out, n + ".json")
+        if os.path.exists(path):
+            d = json.load(open(path))
+            dumps[n] = {"timeScale": d["timeScale"], **{o["path"]: o["activeInHierarchy"] for o in d["objects"]}}
+    return dumps
+
+BACK = ["key Escape press", "frames 3"]
+menu = walk("MainMenu", ["wait 1", *BACK, "DUMP exit", *BACK, "DUMP menu",
+                         "click /Canvas/MainMenu/Play", "frames 2", *BACK, "DUMP from-levels",
+                         "click /Canvas/MainMenu/Help", "frames 2", *BACK, "DUMP from-help"])
+expect = {"exit": {"/Canvas/Exit": True, "/Canvas/MainMenu": True},
+          "menu": {"/Canvas/Exit": False, "/Canvas/MainMenu": True},
+          "from-levels": {"/Canvas/LevelSelection": False, "/Canvas/MainMenu": True},
+          "from-help": {"/Canvas/Help": False, "/Canvas/MainMenu": True}}
+for name, shown in expect.items():
+    got = {path: menu.get(name, {}).get(path) for path in shown}
+    check(got == shown, f"Escape in the menu, {name}: {got}")
+
+PAUSE = ["key P press", "frames 3"]
+game = walk("Gameplay", ["wait 2.5", *BACK, "DUMP paused", *BACK, "DUMP playing",
+                         *PAUSE, "DUMP paused-by-p", *PAUSE, "DUMP playing-again"])
+for name, paused in (("paused", True), ("playing", False), ("paused-by-p", True), ("playing-again", False)):
+    d = game.get(name, {})
+    got = (d.get("timeScale"), d.get("/Canvas/Pause"), d.get("/Canvas/GamePlay"))
+    check(got == ((0, True, False) if paused else (1, False, True)), f"{name}: time scale, pause and game-play panels: {got}")
 
 for f in failures:
     print("FAIL:", f)
