@@ -95,6 +95,7 @@ void InputFeed::focus(bool gained) {
     in.kind = FedInput::Kind::Focus;
     in.down = gained;
     tell(in);
+    input_.setFocused(gained);   // a game in play pauses on losing it
 }
 
 }  // namespace engine

@@ -125,7 +125,7 @@ def headless():
     # Edited off the path: a touch that lands elsewhere stops the replay at its line.
     lines = open(demo_rec).read().splitlines()
     at = next(i for i, l in enumerate(lines) if "on /Canvas/MainMenu/Play" in l)
-    lines[at] = lines[at].replace("640 440", "40 40")
+    lines[at] = re.sub(r"(touch down \d+) \S+ \S+", r"\1 40 40", lines[at])   # the bottom-left corner
     edited = os.path.join(tmp, "edited.recording")
     open(edited, "w").write("\n".join(lines) + "\n")
     f = files(tmp, "edited")

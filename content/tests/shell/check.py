@@ -3,7 +3,7 @@
 the splash, the menu, level 1 through the loading scene, Next to level 2, back to the menu.
 Checks the scene order and timing, the stored progress and agreement, and the objects kept
 across loads. Then the keys: Escape backs out of the menu's panels and pauses and resumes a
-level, and so does P."""
+level, and so does P; a level in play pauses when the window loses focus."""
 import json, os, sqlite3, subprocess, sys, tempfile
 
 shipyard = sys.argv[1]
@@ -121,8 +121,10 @@ for name, shown in expect.items():
 
 PAUSE = ["key P press", "frames 3"]
 game = walk("Gameplay", ["wait 2.5", *BACK, "DUMP paused", *BACK, "DUMP playing",
-                         *PAUSE, "DUMP paused-by-p", *PAUSE, "DUMP playing-again"])
-for name, paused in (("paused", True), ("playing", False), ("paused-by-p", True), ("playing-again", False)):
+                         *PAUSE, "DUMP paused-by-p", *PAUSE, "DUMP playing-again",
+                         "focus lost", "frames 3", "DUMP paused-by-focus", "focus gained", "frames 3", "DUMP still-paused"])
+for name, paused in (("paused", True), ("playing", False), ("paused-by-p", True), ("playing-again", False),
+                     ("paused-by-focus", True), ("still-paused", True)):
     d = game.get(name, {})
     got = (d.get("timeScale"), d.get("/Canvas/Pause"), d.get("/Canvas/GamePlay"))
     check(got == ((0, True, False) if paused else (1, False, True)), f"{name}: time scale, pause and game-play panels: {got}")
