@@ -77,10 +77,13 @@ def dress_shell(name, objects):
         # The yard behind it all, and a band that keeps the title readable over its sky.
         back = find(objects, "/Canvas/Background" if name == "Splash" else "/Canvas/MainMenu")
         comp(back, "Image").update({"sprite": "sprites/menu_yard.png", "color": [1, 1, 1, 1]})
-        title = comp(child(back, "Title"), "RectTransform")["anchoredPosition"]
+        # The band stands where the title does, however the title is anchored.
+        title_rect = comp(child(back, "Title"), "RectTransform")
+        title = title_rect["anchoredPosition"]
         back["children"].insert(0, {"name": "TitleBand", "components": [
-            {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-             "anchoredPosition": [title[0], title[1] - (10 if name == "Splash" else 0)],
+            {"type": "RectTransform", "anchorMin": title_rect["anchorMin"], "anchorMax": title_rect["anchorMax"],
+             "pivot": title_rect["pivot"],
+             "anchoredPosition": [title[0], title[1] + (25 if title_rect["pivot"][1] == 1 else 0) - (10 if name == "Splash" else 0)],
              "sizeDelta": [760, 150 if name == "MainMenu" else 230]},
             {"type": "Image", "color": [0.04, 0.1, 0.2, 0.82], "sprite": f"{UI}/panel.png", "imageType": "Sliced",
              "border": PANEL_BORDER, "raycastTarget": False}]})
@@ -88,7 +91,8 @@ def dress_shell(name, objects):
         menu = find(objects, "/Canvas/MainMenu")
         skin_screen_card(menu, height=470)
         comp(menu["children"][0], "RectTransform").update({"anchoredPosition": [0, -75], "sizeDelta": [520, 470]})
-        for panel, size in (("/Canvas/Exit", (760, 330)), ("/Canvas/RateUs", (760, 330)), ("/Canvas/Help", (1100, 560))):
+        # At most 1000 wide: the narrowest screen (4:3) is 1024.
+        for panel, size in (("/Canvas/Exit", (760, 330)), ("/Canvas/RateUs", (760, 330)), ("/Canvas/Help", (980, 560))):
             o = find(objects, panel)
             skin_screen_card(o)
             comp(o["children"][0], "RectTransform").update({"anchoredPosition": [0, 0], "sizeDelta": list(size)})
