@@ -8,7 +8,11 @@
 
 namespace engine {
 
-Component::~Component() = default;
+static_assert(sizeof(void*) != 8 || sizeof(Component) == 32, "frame passes stream through components: keep the engine's part at 32 bytes");
+
+Component::~Component() {
+    if (object_) object_->world().removeRecord(*this);
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 
@@ -31,17 +35,17 @@ RoutineId Component::StartRoutine(Routine routine, std::source_location where) {
 void Component::StopRoutine(RoutineId id) { world().scheduler().stop(id); }
 
 void Component::StopAllRoutines() {
-    if (routineCount_ > 0) world().scheduler().stopAll(*this);
+    if (object_ && world().record(*this).routineCount > 0) world().scheduler().stopAll(*this);
 }
 
 void Component::Schedule(std::string_view op, double seconds) { world().scheduler().schedule(*this, op, seconds); }
 
 void Component::CancelSchedule(std::string_view op) {
-    if (scheduleCount_ > 0) world().scheduler().cancel(*this, op);
+    if (object_ && world().record(*this).scheduleCount > 0) world().scheduler().cancel(*this, op);
 }
 
 bool Component::IsScheduled(std::string_view op) const {
-    return scheduleCount_ > 0 && world().scheduler().isScheduled(*this, op);
+    return object_ && world().record(*this).scheduleCount > 0 && world().scheduler().isScheduled(*this, op);
 }
 
 void Component::dumpState(nlohmann::json&) const {}

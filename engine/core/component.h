@@ -36,8 +36,8 @@ public:
 
     // Components come from packed per-size chunks (component_pool.h). The sized delete gets
     // the most-derived size through the virtual destructor.
-    static void* operator new(std::size_t bytes) { return detail::allocateComponent(bytes); }
-    static void operator delete(void* p, std::size_t bytes) noexcept { detail::freeComponent(p, bytes); }
+    static void* operator new(std::size_t bytes) { return detail::allocatePooled(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { detail::freePooled(p, bytes); }
 
     SceneObject& gameObject() const { return *object_; }
     Transform& transform() const;
@@ -96,20 +96,19 @@ private:
 
     static constexpr std::uint8_t kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
 
+    // Frame passes stream through thousands of components, so the engine's part of one is
+    // kept to 32 bytes: this state sits beside the object's handle index, and what is
+    // rarely needed (call-list places, routine and schedule chains) lives in the world's
+    // side record of the component (World::ComponentRecord).
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool onEnableCalled_ : 1 = false;   // between OnEnable and OnDisable
+    bool pendingStart_ : 1 = false;
+    bool destroyPending_ : 1 = false;
+    std::uint8_t flags_ = 0;            // kNo* bits: hooks the component does not override
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool onEnableCalled_ = false;   // between OnEnable and OnDisable
-    bool pendingStart_ = false;
-    bool destroyPending_ = false;
-    std::uint8_t flags_ = 0;
-    std::int32_t updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1;
-    std::int32_t routineCount_ = 0;
-    std::int32_t scheduleCount_ = 0;
-    std::uint32_t firstRoutine_ = 0;    // the scheduler's chains of this component's
-    std::uint32_t firstSchedule_ = 0;   // routines and schedules (0: none)
 };
 
 }  // namespace engine

@@ -21,9 +21,12 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-constexpr std::size_t kAlign = alignof(std::max_align_t);
-constexpr std::size_t kClasses = 32;                  // 16 .. 512 bytes
-constexpr std::size_t kLargest = kAlign * kClasses;
+// Sizes go up in steps of 8, so a 40-byte component takes 40 bytes, not 48. Chunks start on
+// the fundamental alignment (16), so a block of a size that is a multiple of 16 keeps it, and
+// a type of any other size cannot need more than 8.
+constexpr std::size_t kStep = 8;
+constexpr std::size_t kClasses = 64;                  // 8 .. 512 bytes
+constexpr std::size_t kLargest = kStep * kClasses;
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
 struct FreeBlock {
@@ -44,12 +47,12 @@ Pool& pool() {
 
 }  // namespace
 
-bool componentsPooled() { return kPooled; }
+bool blocksPooled() { return kPooled; }
 
-void* allocateComponent(std::size_t bytes) {
+void* allocatePooled(std::size_t bytes) {
     if (!kPooled || bytes == 0 || bytes > kLargest) return ::operator new(bytes);
-    std::size_t c = (bytes + kAlign - 1) / kAlign - 1;
-    std::size_t size = (c + 1) * kAlign;
+    std::size_t c = (bytes + kStep - 1) / kStep - 1;
+    std::size_t size = (c + 1) * kStep;
     Pool& p = pool();
     if (FreeBlock* b = p.free[c]) {
         p.free[c] = b->next;
@@ -66,13 +69,13 @@ void* allocateComponent(std::size_t bytes) {
     return out;
 }
 
-void freeComponent(void* ptr, std::size_t bytes) noexcept {
+void freePooled(void* ptr, std::size_t bytes) noexcept {
     if (!ptr) return;
     if (!kPooled || bytes == 0 || bytes > kLargest) {
         ::operator delete(ptr);
         return;
     }
-    std::size_t c = (bytes + kAlign - 1) / kAlign - 1;
+    std::size_t c = (bytes + kStep - 1) / kStep - 1;
     auto* b = static_cast<FreeBlock*>(ptr);
     b->next = pool().free[c];
     pool().free[c] = b;

@@ -13,13 +13,15 @@ namespace {
 
 TEST(ComponentPool, LiveBlocksAreDistinctAlignedAndFreedOnesComeBack) {
     struct Case { std::size_t bytes; };
-    const Case cases[] = {{1}, {16}, {17}, {96}, {512}, {513}, {4096}};
+    const Case cases[] = {{1}, {16}, {17}, {40}, {48}, {96}, {512}, {513}, {4096}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         std::vector<char*> live;
         for (int i = 0; i < 3000; ++i) {
-            auto* p = static_cast<char*>(allocateComponent(c.bytes));
-            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
+            auto* p = static_cast<char*>(allocatePooled(c.bytes));
+            // As aligned as any type of that size can need: its alignment divides its size.
+            const std::size_t need = std::min<std::size_t>(alignof(std::max_align_t), c.bytes & (~c.bytes + 1));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % need, 0u);
             std::memset(p, i & 0xff, c.bytes);   // every byte is usable
             live.push_back(p);
         }
@@ -31,13 +33,13 @@ TEST(ComponentPool, LiveBlocksAreDistinctAlignedAndFreedOnesComeBack) {
             ASSERT_EQ(static_cast<unsigned char>(live[i][c.bytes - 1]), i & 0xff) << "a block was written by another";
         char* freed = live.back();
         live.pop_back();
-        freeComponent(freed, c.bytes);
-        char* again = static_cast<char*>(allocateComponent(c.bytes));
-        if (componentsPooled() && c.bytes <= 512) {
+        freePooled(freed, c.bytes);
+        char* again = static_cast<char*>(allocatePooled(c.bytes));
+        if (blocksPooled() && c.bytes <= 512) {
             EXPECT_EQ(again, freed);   // pooled sizes reuse the freed block
         }
         live.push_back(again);
-        for (char* p : live) freeComponent(p, c.bytes);
+        for (char* p : live) freePooled(p, c.bytes);
     }
 }
 

@@ -1,13 +1,16 @@
 // engine/core/object.h
-// Identity for everything a Ref can point at. Each live Object owns a slot in one handle
-// table; a slot's generation rises when its object goes, so stale handles resolve to null.
+// Identity for everything a Ref can point at. Each live Object owns a row in one handle
+// table; a row's generation rises when its object goes, so stale handles resolve to null.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+class Object;
 
 // Index 0 is never used, so a default Handle is the null handle.
 struct Handle {
@@ -16,6 +19,23 @@ struct Handle {
     friend bool operator==(Handle, Handle) = default;
 };
 
+namespace detail {
+// Main thread only, like the rest of the engine. A row is 16 bytes either way, so it also
+// carries one word for the engine's own bookkeeping of the object (World keeps a
+// component's side record index there), which keeps that word out of the object itself.
+struct HandleRow {
+    Object* object = nullptr;
+    std::uint32_t generation = 0;
+    std::uint32_t aux = 0;
+};
+struct HandleTable {
+    std::vector<HandleRow> rows;   // row 0 stays empty once the first object arrives
+    std::vector<std::uint32_t> freeRows;
+};
+// Constant-initialized, so objects made during static initialization find it ready.
+extern constinit HandleTable g_handles;
+}  // namespace detail
+
 class Object {
 public:
     Object();
@@ -23,13 +43,24 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    Handle handle() const { return handle_; }
+    // A live object's generation is its row's current one, so only the index is stored.
+    Handle handle() const { return {index_, detail::g_handles.rows[index_].generation}; }
 
     // The live object behind a handle, or nullptr once it has been removed.
-    static Object* resolve(Handle h);
+    static Object* resolve(Handle h) {
+        const auto& rows = detail::g_handles.rows;
+        if (h.index >= rows.size()) return nullptr;
+        const detail::HandleRow& r = rows[h.index];
+        return r.generation == h.generation ? r.object : nullptr;
+    }
+
+protected:
+    // The bookkeeping word of this object's row (0 until set).
+    std::uint32_t aux() const { return detail::g_handles.rows[index_].aux; }
+    void setAux(std::uint32_t v) { detail::g_handles.rows[index_].aux = v; }
 
 private:
-    Handle handle_;
+    std::uint32_t index_;
 };
 
 // Thrown when code dereferences an unset or dead Ref; the engine catches it at the callback

@@ -36,6 +36,7 @@ Component* SceneObject::AddComponent(const TypeInfo& type) {
 Component* SceneObject::attach(std::unique_ptr<Component> c, const TypeInfo& type) {
     c->object_ = this;
     c->type_ = &type;
+    world_->addRecord(*c);
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (!constructing_) world_->attached(*raw);

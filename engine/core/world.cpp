@@ -73,6 +73,7 @@ void World::frame(double dt) {
     PartClock clock(measureParts_ ? &partSeconds_ : nullptr);
     dt = std::clamp(dt, 0.0, kMaxFrameTime);
     ++frameCount_;
+    scheduler_->beginFrame(frameCount_);
     unscaledDeltaTime_ = dt;
     deltaTime_ = dt * timeScale_;
     time_ += deltaTime_;
@@ -91,13 +92,13 @@ void World::frame(double dt) {
     clock.lap(FramePart::Physics);
     runStartPass();
     clock.lap(FramePart::Start);
-    runList(update_, &Component::Update, Component::kNoUpdate, "Update");
+    runList(update_, [](Component* c) { c->Update(); }, Component::kNoUpdate, "Update");
     clock.lap(FramePart::Update);
     scheduler_->runDue();
     clock.lap(FramePart::Routines);
     runHooks(Phase::Tweens);
     clock.lap(FramePart::Tweens);
-    runList(late_, &Component::LateUpdate, Component::kNoLateUpdate, "LateUpdate");
+    runList(late_, [](Component* c) { c->LateUpdate(); }, Component::kNoLateUpdate, "LateUpdate");
     clock.lap(FramePart::LateUpdate);
     runHooks(Phase::Render);
     clock.lap(FramePart::Render);
@@ -107,7 +108,7 @@ void World::frame(double dt) {
 
 void World::fixedStep() {
     inFixedStep_ = true;
-    runList(fixed_, &Component::FixedUpdate, Component::kNoFixedUpdate, "FixedUpdate");
+    runList(fixed_, [](Component* c) { c->FixedUpdate(); }, Component::kNoFixedUpdate, "FixedUpdate");
     runHooks(Phase::FixedStep);
     inFixedStep_ = false;
 }
@@ -121,54 +122,83 @@ void World::runStartPass() {
         if (c->started_ || !c->onEnableCalled_) continue;
         c->started_ = true;
         guarded(c, "Start", [c] { c->Start(); });
-        if (c->onEnableCalled_) {
-            if (!(c->flags_ & Component::kNoUpdate)) update_.add(*c);
-            if (!(c->flags_ & Component::kNoFixedUpdate)) fixed_.add(*c);
-            if (!(c->flags_ & Component::kNoLateUpdate)) late_.add(*c);
-        }
+        if (c->onEnableCalled_) addToLists(*c);
     }
     pendingStart_.clear();
 }
 
-void World::runList(CallList& list, void (Component::*fn)(), std::uint8_t noFlag, const char* name) {
+void World::addToLists(Component& c) {
+    if (!(c.flags_ & Component::kNoUpdate)) update_.add(*this, c);
+    if (!(c.flags_ & Component::kNoFixedUpdate)) fixed_.add(*this, c);
+    if (!(c.flags_ & Component::kNoLateUpdate)) late_.add(*this, c);
+}
+
+// `call` is a lambda naming the hook, so each pass makes a direct virtual call.
+template <class Call>
+void World::runList(CallList& list, Call call, std::uint8_t noFlag, const char* name) {
     const std::size_t n = list.items.size();
+    Component* const* items = list.items.data();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list.items[i];
+        Component* c = items[i];
         if (!c) continue;
         try {
-            (c->*fn)();
+            call(c);
         } catch (...) {
             reportException(c, name, std::current_exception());
         }
-        // The call may have removed or destroyed c; only a component still in its slot is read.
-        if (list.items[i] == c && (c->flags_ & noFlag)) list.remove(*c);
+        // The call may have removed or destroyed c, or grown the list; only a component
+        // still in its slot is read.
+        items = list.items.data();
+        if (items[i] == c && (c->flags_ & noFlag)) list.remove(*this, *c);
     }
-    list.compact();
+    list.compact(*this);
 }
 
-void World::CallList::add(Component& c) {
-    if (c.*slot >= 0) return;
-    c.*slot = static_cast<std::int32_t>(items.size());
+void World::CallList::add(World& w, Component& c) {
+    std::int32_t& at = w.record(c).*slot;
+    if (at >= 0) return;
+    at = static_cast<std::int32_t>(items.size());
     items.push_back(&c);
 }
 
-void World::CallList::remove(Component& c) {
-    if (c.*slot < 0) return;
-    items[static_cast<std::size_t>(c.*slot)] = nullptr;
-    c.*slot = -1;
+void World::CallList::remove(World& w, Component& c) {
+    std::int32_t& at = w.record(c).*slot;
+    if (at < 0) return;
+    items[static_cast<std::size_t>(at)] = nullptr;
+    at = -1;
     holes = true;
 }
 
-void World::CallList::compact() {
+void World::CallList::compact(World& w) {
     if (!holes) return;
     std::size_t j = 0;
     for (Component* c : items)
         if (c) {
-            c->*slot = static_cast<std::int32_t>(j);
+            w.record(*c).*slot = static_cast<std::int32_t>(j);
             items[j++] = c;
         }
     items.resize(j);
     holes = false;
+}
+
+void World::addRecord(Component& c) {
+    std::uint32_t i;
+    if (!freeRecords_.empty()) {
+        i = freeRecords_.back();
+        freeRecords_.pop_back();
+        records_[i] = ComponentRecord{};
+    } else {
+        i = static_cast<std::uint32_t>(records_.size());
+        records_.emplace_back();
+    }
+    c.setAux(i);
+}
+
+void World::removeRecord(Component& c) {
+    if (std::uint32_t i = c.aux()) {
+        freeRecords_.push_back(i);
+        c.setAux(0);
+    }
 }
 
 void World::endOfFrame() {

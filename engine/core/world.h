@@ -29,6 +29,15 @@ namespace engine {
 
 class Scheduler;
 
+// What the world keeps of a component outside of it: its places in the call lists and the
+// scheduler's chains of its routines and schedules. Rarely touched, so it stays out of the
+// component's own memory, which frame passes stream through.
+struct ComponentRecord {
+    std::int32_t updateSlot = -1, fixedSlot = -1, lateSlot = -1;   // -1: not in that list
+    std::uint32_t firstRoutine = 0, routineCount = 0;    // chain heads: 0 ends a chain
+    std::uint32_t firstSchedule = 0, scheduleCount = 0;
+};
+
 enum class Phase { FrameStart, FixedStep, Tweens, Render, EndOfFrame };
 
 // The parts of a frame, in their order, for seeing where its time goes: clocks and the
@@ -133,22 +142,31 @@ public:
     void propagateActive(SceneObject& o, bool on);
     void componentEnabledChanged(Component& c);
     void attached(Component& c);
+    // Every component has a record from the moment it joins an object until it is freed.
+    ComponentRecord& record(const Component& c) { return records_[c.aux()]; }
+    void addRecord(Component& c);
+    void removeRecord(Component& c);
 
 private:
+    // The components a pass calls, in the order they joined; a component leaving during a
+    // pass leaves a hole, filled after the pass. The pass reads nothing but this array and
+    // the components it calls.
     struct CallList {
         std::vector<Component*> items;
-        std::int32_t Component::*slot;
+        std::int32_t ComponentRecord::*slot;
         bool holes = false;
-        void add(Component& c);
-        void remove(Component& c);
-        void compact();
+        void add(World& w, Component& c);
+        void remove(World& w, Component& c);
+        void compact(World& w);
     };
 
     void enable(Component& c);
     void disable(Component& c);
     void awake(Component& c);
     void runStartPass();
-    void runList(CallList& list, void (Component::*fn)(), std::uint8_t noFlag, const char* name);
+    template <class Call>
+    void runList(CallList& list, Call call, std::uint8_t noFlag, const char* name);
+    void addToLists(Component& c);
     void runHooks(Phase phase);
     void fixedStep();
     void endOfFrame();
@@ -172,9 +190,11 @@ private:
     std::unique_ptr<Scene> keepScene_;
     std::vector<Handle> pendingStart_;
     std::vector<Handle> pendingDestroy_;
-    CallList update_{{}, &Component::updateSlot_};
-    CallList fixed_{{}, &Component::fixedSlot_};
-    CallList late_{{}, &Component::lateSlot_};
+    std::vector<ComponentRecord> records_{1};   // record 0: none
+    std::vector<std::uint32_t> freeRecords_;
+    CallList update_{{}, &ComponentRecord::updateSlot};
+    CallList fixed_{{}, &ComponentRecord::fixedSlot};
+    CallList late_{{}, &ComponentRecord::lateSlot};
 
     std::unique_ptr<Scheduler> scheduler_;
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;

@@ -115,7 +115,7 @@ void World::propagateActive(SceneObject& o, bool parentActive) {
             if (c->enabled_ && o.activeInHierarchy_) enable(*c);
         } else {
             disable(*c);
-            if (c->routineCount_ > 0) scheduler_->stopAll(*c);
+            if (record(*c).routineCount > 0) scheduler_->stopAll(*c);
         }
     }
     std::vector<Handle> children;
@@ -139,9 +139,7 @@ void World::enable(Component& c) {
     guarded(&c, "OnEnable", [&c] { c.OnEnable(); });
     if (!c.onEnableCalled_) return;   // switched off again inside OnEnable
     if (c.started_) {
-        if (!(c.flags_ & Component::kNoUpdate)) update_.add(c);
-        if (!(c.flags_ & Component::kNoFixedUpdate)) fixed_.add(c);
-        if (!(c.flags_ & Component::kNoLateUpdate)) late_.add(c);
+        addToLists(c);
     } else if (!c.pendingStart_) {
         c.pendingStart_ = true;
         pendingStart_.push_back(c.handle());
@@ -151,9 +149,9 @@ void World::enable(Component& c) {
 void World::disable(Component& c) {
     if (!c.onEnableCalled_) return;
     c.onEnableCalled_ = false;
-    update_.remove(c);
-    fixed_.remove(c);
-    late_.remove(c);
+    update_.remove(*this, c);
+    fixed_.remove(*this, c);
+    late_.remove(*this, c);
     guarded(&c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
@@ -248,8 +246,8 @@ void World::destroyNow(SceneObject& o) {
         if (!s) continue;
         for (std::size_t i = 0; i < s->components_.size(); ++i) {
             Component& c = *s->components_[i];
-            if (c.routineCount_ > 0) scheduler_->stopAll(c);
-            if (c.scheduleCount_ > 0) scheduler_->dropSchedules(c);
+            if (record(c).routineCount > 0) scheduler_->stopAll(c);
+            if (record(c).scheduleCount > 0) scheduler_->dropSchedules(c);
             if (c.awoken_) {
                 c.awoken_ = false;
                 guarded(&c, "OnDestroy", [&c] { c.OnDestroy(); });
@@ -279,8 +277,8 @@ void World::destroyNow(Component& c) {
     }
     if (!Object::resolve(h)) return;
     // After OnDestroy, so that routines and schedules it starts go too.
-    if (c.routineCount_ > 0) scheduler_->stopAll(c);
-    if (c.scheduleCount_ > 0) scheduler_->dropSchedules(c);
+    if (record(c).routineCount > 0) scheduler_->stopAll(c);
+    if (record(c).scheduleCount > 0) scheduler_->dropSchedules(c);
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
 }
@@ -289,11 +287,11 @@ void World::freeObject(SceneObject& o) {
     // Components go before the object, so their destructors can still see it.
     while (!o.components_.empty()) {
         Component& c = *o.components_.back();
-        update_.remove(c);
-        fixed_.remove(c);
-        late_.remove(c);
-        if (c.routineCount_ > 0) scheduler_->stopAll(c);
-        if (c.scheduleCount_ > 0) scheduler_->dropSchedules(c);
+        update_.remove(*this, c);
+        fixed_.remove(*this, c);
+        late_.remove(*this, c);
+        if (record(c).routineCount > 0) scheduler_->stopAll(c);
+        if (record(c).scheduleCount > 0) scheduler_->dropSchedules(c);
         o.components_.pop_back();
     }
     std::size_t i = o.poolIndex_;

@@ -1,6 +1,8 @@
 // engine/script/scheduler.cpp
 #include "engine/script/scheduler.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/reflect/type_registry.h"
@@ -9,18 +11,71 @@ namespace engine {
 namespace {
 // Game time adds up frame by frame; this slack lets a 3 s wait end on the frame at 3 s.
 constexpr double kTimeSlack = 1e-6;
+
+// Later due times sink; equal ones keep the order they were made in (serials rise).
+bool later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.serial > b.serial); }
+}  // namespace
+
+detail::RoutineSlots* detail::g_routines = nullptr;
+
+void detail::RoutineSlots::fail(std::uint32_t slot, std::exception_ptr e) {
+    for (auto& [s, error] : errors)
+        if (s == slot) {
+            error = std::move(e);
+            return;
+        }
+    errors.emplace_back(slot, std::move(e));
 }
 
-void Wait::await_suspend(Routine::handle_type h) {
-    auto& p = h.promise();
-    p.scheduler->suspend(p.slot, std::move(*this), h);
+std::exception_ptr detail::RoutineSlots::takeError(std::uint32_t slot) {
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        if (errors[i].first == slot) {
+            std::exception_ptr e = std::move(errors[i].second);
+            errors.erase(errors.begin() + static_cast<std::ptrdiff_t>(i));
+            return e;
+        }
+    return nullptr;
 }
+
+void detail::suspend(RoutineSlots& scheduler, std::uint32_t slot, Wait& wait, std::coroutine_handle<> at) {
+    static_cast<Scheduler&>(scheduler).suspend(slot, wait, at);
+}
+
+void detail::RoutineSlots::EntryList::grow() {
+    capacity = std::max<std::uint32_t>(64, 2 * capacity);
+    auto more = std::make_unique<Entry[]>(capacity);
+    std::copy(begin(), end(), more.get());
+    items = std::move(more);
+}
+
+Scheduler::Scheduler(World& world) : world_(world) { detail::g_routines = this; }
 
 Scheduler::~Scheduler() {
     // Frames hold component pointers; destroying them here runs no user code but locals'
     // destructors.
-    for (auto& r : records_) r.root = Routine();
+    for (auto& r : cold_) r.root = Routine();
+    detail::g_routines = nullptr;
 }
+
+
+std::uint32_t Scheduler::newSerial() {
+    if (nextSerial_ == 0) nextSerial_ = 1;
+    return nextSerial_++;
+}
+
+void Scheduler::TimeQueue::push(Timed t) {
+    heap.push_back(t);
+    std::push_heap(heap.begin(), heap.end(), later<Timed, Timed>);
+}
+
+Scheduler::Timed Scheduler::TimeQueue::pop() {
+    std::pop_heap(heap.begin(), heap.end(), later<Timed, Timed>);
+    Timed t = heap.back();
+    heap.pop_back();
+    return t;
+}
+
+bool Scheduler::TimeQueue::dueBy(double now) const { return !heap.empty() && now + kTimeSlack >= heap.front().due; }
 
 RoutineId Scheduler::start(Component& owner, Routine routine, std::source_location where) {
     if (routine.done()) return {};
@@ -36,141 +91,189 @@ RoutineId Scheduler::start(Component& owner, Routine routine, std::source_locati
         slot = free_.back();
         free_.pop_back();
     } else {
-        slot = static_cast<std::uint32_t>(records_.size());
-        records_.emplace_back();
+        slot = static_cast<std::uint32_t>(hot.size());
+        hot.emplace_back();
+        cold_.emplace_back();
     }
-    Record& r = records_[slot];
-    r.root = std::move(routine);
-    r.owner = &owner;
-    r.ownerHandle = owner.handle();
-    r.where = where;
-    r.serial = nextSerial_++;
-    r.kind = WaitKind::NextFrame;
-    r.resumeAt = r.root.handle();
-    r.frame = world_.frameCount();
-    r.stopRequested = false;
-    r.nextOfOwner = owner.firstRoutine_;
-    owner.firstRoutine_ = slot;
-    auto& p = r.root.handle().promise();
-    p.scheduler = this;
-    p.slot = slot;
-    ++owner.routineCount_;
+    Hot& h = hot[slot];
+    Cold& c = cold_[slot];
+    c.root = std::move(routine);
+    c.owner = owner.handle();
+    c.where = where;
+    h.serial = newSerial();
+    h.resumeAt = c.root.handle();
+    h.state = 0;
+    ComponentRecord& rec = world_.record(owner);
+    c.nextOfOwner = rec.firstRoutine;
+    rec.firstRoutine = slot;
+    ++rec.routineCount;
+    c.root.handle().promise().slot = slot;
     ++running_;
-    RoutineId id{slot, r.serial};
+    RoutineId id{slot, h.serial};
     resume(slot);   // runs up to the first wait, inside the caller
     return id;
 }
 
-void Scheduler::suspend(std::uint32_t slot, Wait&& wait, std::coroutine_handle<> resumeAt) {
-    Record& r = records_[slot];
-    r.kind = wait.kind;
-    r.frame = world_.frameCount();
-    r.resumeAt = resumeAt;
-    r.until = std::move(wait.until);
-    double t = wait.seconds > 0 ? wait.seconds : 0;
-    r.due = wait.kind == WaitKind::RealTime ? world_.unscaledTime() + t : world_.time() + t;
+void Scheduler::suspend(std::uint32_t slot, Wait& wait, std::coroutine_handle<> resumeAt) {
+    Hot& h = hot[slot];
+    h.resumeAt = resumeAt;
+    h.state |= kWaiting;
+    const std::uint32_t at = parity;
+    const double t = wait.seconds() > 0 ? wait.seconds() : 0;
+    switch (wait.kind) {
+        case WaitKind::NextFrame: nextFrame[at].push({slot, h.serial}); break;
+        case WaitKind::GameTime: freshGame_[at].push_back({world_.time() + t, slot, h.serial}); break;
+        case WaitKind::RealTime: freshReal_[at].push_back({world_.unscaledTime() + t, slot, h.serial}); break;
+        case WaitKind::Until:
+            cold_[slot].until = wait.takeCondition();
+            freshUntil_[at].push_back({slot, h.serial});
+            break;
+        case WaitKind::EndOfFrame: endOfFrame_.push({slot, h.serial}); break;
+    }
 }
 
-void Scheduler::resume(std::uint32_t slot) {
-    records_[slot].running = true;
-    auto h = records_[slot].resumeAt;
-    h.resume();
-    // The vector may have grown inside; index again.
-    Record& r = records_[slot];
-    r.running = false;
-    if (r.root.done() || r.stopRequested) finish(slot);
+bool Scheduler::resumable(Entry e) const {
+    const Hot& h = hot[e.slot];
+    return h.serial == e.serial && h.state == kWaiting;
+}
+
+inline void Scheduler::resume(std::uint32_t slot) {
+    hot[slot].state = kRunning;
+    hot[slot].resumeAt.resume();
+    // The records may have grown inside; index again.
+    Hot& h = hot[slot];
+    if (h.state == (kRunning | kWaiting)) h.state = kWaiting;
+    else finish(slot);
 }
 
 void Scheduler::finish(std::uint32_t slot) {
-    Record& r = records_[slot];
-    if (r.serial == 0) return;
-    std::exception_ptr error = r.root.done() ? r.root.handle().promise().exception : nullptr;
-    Component* owner = static_cast<Component*>(Object::resolve(r.ownerHandle));
-    std::string where = r.where.function_name();
-    Routine dead = std::move(r.root);
-    r.serial = 0;
-    r.until = nullptr;
-    r.owner = nullptr;
+    Hot& h = hot[slot];
+    if (h.serial == 0) return;
+    Cold& c = cold_[slot];
+    std::exception_ptr error = errors.empty() ? nullptr : takeError(slot);
+    Component* owner = static_cast<Component*>(Object::resolve(c.owner));
+    const char* where = c.where.function_name();
+    Routine dead = std::move(c.root);
+    h.serial = 0;
+    h.state = 0;
+    c.until = nullptr;
     free_.push_back(slot);
     --running_;
     if (owner) {
-        --owner->routineCount_;
+        --world_.record(*owner).routineCount;
         unlinkRoutine(*owner, slot);
     }
     dead = Routine();   // destroys the frame, after the record is already free
-    if (error) World::reportException(owner, "routine started in " + where, error);
+    if (error) World::reportException(owner, std::string("routine started in ") + where, error);
 }
 
 void Scheduler::stop(RoutineId id) {
-    if (!id || id.slot >= records_.size() || records_[id.slot].serial != id.serial) return;
-    Record& r = records_[id.slot];
-    if (r.running) r.stopRequested = true;   // ends at its next wait
+    if (!id || id.slot >= hot.size() || hot[id.slot].serial != id.serial) return;
+    if (hot[id.slot].state & kRunning) hot[id.slot].state |= kStopRequested;   // ends at its next wait
     else finish(id.slot);
 }
 
 void Scheduler::unlinkRoutine(Component& owner, std::uint32_t slot) {
-    std::uint32_t* link = &owner.firstRoutine_;
-    while (*link && *link != slot) link = &records_[*link].nextOfOwner;
-    if (*link) *link = records_[slot].nextOfOwner;
-    records_[slot].nextOfOwner = 0;
+    std::uint32_t* link = &world_.record(owner).firstRoutine;
+    while (*link && *link != slot) link = &cold_[*link].nextOfOwner;
+    if (*link) *link = cold_[slot].nextOfOwner;
+    cold_[slot].nextOfOwner = 0;
 }
 
 void Scheduler::stopAll(Component& owner) {
-    for (std::uint32_t i = owner.firstRoutine_; i;) {
-        std::uint32_t next = records_[i].nextOfOwner;
-        if (records_[i].running) records_[i].stopRequested = true;
+    for (std::uint32_t i = world_.record(owner).firstRoutine; i;) {
+        std::uint32_t next = cold_[i].nextOfOwner;
+        if (hot[i].state & kRunning) hot[i].state |= kStopRequested;
         else finish(i);
         i = next;
     }
 }
 
-bool Scheduler::due(const Record& r) const {
-    if (r.frame >= world_.frameCount()) return false;
-    switch (r.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameTime: return world_.time() + kTimeSlack >= r.due;
-        case WaitKind::RealTime: return world_.unscaledTime() + kTimeSlack >= r.due;
-        case WaitKind::Until: return !r.until || r.until();
-        case WaitKind::EndOfFrame: return false;
-    }
-    return false;
-}
-
 void Scheduler::runDue() {
-    const std::size_t n = records_.size();
-    for (std::uint32_t i = 1; i < n; ++i) {
-        Record& r = records_[i];
-        if (r.serial == 0 || r.running || r.stopRequested) continue;
-        bool ready = false;
-        try {
-            ready = due(r);
-        } catch (...) {
-            World::reportException(static_cast<Component*>(Object::resolve(r.ownerHandle)), "routine wait condition",
-                                   std::current_exception());
-            finish(i);
-            continue;
-        }
-        if (ready) resume(i);
-    }
+    // Waits begun in the last frame; those begun in this one went to the other lists.
+    const std::uint32_t last = parity ^ 1;
+    // Nothing is added to this list while it runs: new waits go to this frame's.
+    EntryList& ready = nextFrame[last];
+    for (const Entry e : ready)
+        if (resumable(e)) resume(e.slot);
+    ready.clear();
+    runTimed(gameTime_, freshGame_[last], world_.time());
+    runTimed(realTime_, freshReal_[last], world_.unscaledTime());
+    runConditions();
 
     // Schedules due now; those added while firing wait for a later frame.
-    const std::size_t m = schedules_.size();
-    for (std::uint32_t i = 0; i < m; ++i) {
-        Entry& e = schedules_[i];
-        if (!e.live || e.frame >= world_.frameCount() || world_.time() + kTimeSlack < e.due) continue;
-        auto* c = static_cast<Component*>(Object::resolve(e.ownerHandle));
-        const OpInfo* op = e.op;
-        release(i);
-        if (c) World::guarded(c, op->name, [&] { op->call(c, Arg{}); });
+    const double now = world_.time();
+    while (scheduleTime_.dueBy(now)) {
+        const Timed t = scheduleTime_.pop();
+        if (schedules_[t.slot].serial == t.serial) fire(t.slot);
     }
+    EntryList& fresh = freshSchedules_[last];
+    for (const Entry e : fresh) {
+        const Schedule& s = schedules_[e.slot];
+        if (s.serial != e.serial) continue;
+        if (now + kTimeSlack >= s.due) fire(e.slot);
+        else scheduleTime_.push({s.due, e.slot, e.serial});
+    }
+    fresh.clear();
+}
+
+void Scheduler::runTimed(TimeQueue& queue, std::vector<Timed>& fresh, double now) {
+    while (queue.dueBy(now)) {
+        const Timed t = queue.pop();
+        if (resumable({t.slot, t.serial})) resume(t.slot);
+    }
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const Timed t = fresh[i];
+        if (hot[t.slot].serial != t.serial) continue;
+        if (now + kTimeSlack >= t.due) {
+            if (resumable({t.slot, t.serial})) resume(t.slot);
+        } else {
+            queue.push(t);
+        }
+    }
+    fresh.clear();
+}
+
+void Scheduler::runConditions() {
+    std::vector<Entry>& fresh = freshUntil_[parity ^ 1];
+    until_.insert(until_.end(), fresh.begin(), fresh.end());
+    fresh.clear();
+    // Resumed routines' new conditions go to this frame's fresh list, so until_ holds still.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < until_.size(); ++i) {
+        const Entry e = until_[i];
+        if (hot[e.slot].serial != e.serial) continue;
+        if (!resumable(e)) {
+            until_[kept++] = e;
+            continue;
+        }
+        bool ready = false;
+        try {
+            const auto& pred = cold_[e.slot].until;
+            ready = !pred || (*pred)();
+        } catch (...) {
+            World::reportException(static_cast<Component*>(Object::resolve(cold_[e.slot].owner)),
+                                   "routine wait condition", std::current_exception());
+            finish(e.slot);
+            continue;
+        }
+        if (!ready) {
+            until_[kept++] = e;
+            continue;
+        }
+        cold_[e.slot].until = nullptr;
+        resume(e.slot);
+    }
+    until_.resize(kept);
 }
 
 void Scheduler::runEndOfFrame() {
-    const std::size_t n = records_.size();
-    for (std::uint32_t i = 1; i < n; ++i) {
-        Record& r = records_[i];
-        if (r.serial != 0 && !r.running && !r.stopRequested && r.kind == WaitKind::EndOfFrame) resume(i);
-    }
+    if (endOfFrame_.empty()) return;
+    // Waits begun while these resume are for the end of the next frame.
+    std::swap(endOfFrameRun_, endOfFrame_);
+    for (const Entry e : endOfFrameRun_)
+        if (resumable(e)) resume(e.slot);
+    endOfFrameRun_.clear();
 }
 
 bool Scheduler::schedule(Component& owner, std::string_view op, double seconds) {
@@ -188,38 +291,45 @@ bool Scheduler::schedule(Component& owner, std::string_view op, double seconds) 
         slot = static_cast<std::uint32_t>(schedules_.size());
         schedules_.emplace_back();
     }
-    Entry& e = schedules_[slot];
-    e.owner = &owner;
-    e.ownerHandle = owner.handle();
-    e.op = info;
-    e.due = world_.time() + (seconds > 0 ? seconds : 0);
-    e.frame = world_.frameCount();
-    e.live = true;
-    e.nextOfOwner = owner.firstSchedule_;
-    owner.firstSchedule_ = slot + 1;
-    ++owner.scheduleCount_;
+    Schedule& s = schedules_[slot];
+    ComponentRecord& rec = world_.record(owner);
+    s.owner = owner.handle();
+    s.op = info;
+    s.due = world_.time() + (seconds > 0 ? seconds : 0);
+    s.serial = newSerial();
+    s.nextOfOwner = rec.firstSchedule;
+    rec.firstSchedule = slot + 1;
+    ++rec.scheduleCount;
     ++scheduled_;
+    freshSchedules_[parity].push({slot, s.serial});
     return true;
 }
 
+void Scheduler::fire(std::uint32_t slot) {
+    auto* c = static_cast<Component*>(Object::resolve(schedules_[slot].owner));
+    const OpInfo* op = schedules_[slot].op;
+    release(slot);
+    if (c) World::guarded(c, op->name, [&] { op->call(c, Arg{}); });
+}
+
 void Scheduler::release(std::uint32_t slot) {
-    Entry& e = schedules_[slot];
-    if (!e.live) return;
-    e.live = false;
+    Schedule& s = schedules_[slot];
+    if (s.serial == 0) return;
+    s.serial = 0;
     --scheduled_;
-    if (Object::resolve(e.ownerHandle) == e.owner) {
-        Component& owner = *e.owner;
-        --owner.scheduleCount_;
-        std::uint32_t* link = &owner.firstSchedule_;
+    if (auto* owner = static_cast<Component*>(Object::resolve(s.owner))) {
+        ComponentRecord& rec = world_.record(*owner);
+        --rec.scheduleCount;
+        std::uint32_t* link = &rec.firstSchedule;
         while (*link && *link != slot + 1) link = &schedules_[*link - 1].nextOfOwner;
-        if (*link) *link = e.nextOfOwner;
+        if (*link) *link = s.nextOfOwner;
     }
-    e.nextOfOwner = 0;
+    s.nextOfOwner = 0;
     freeSchedules_.push_back(slot);
 }
 
 void Scheduler::cancel(Component& owner, std::string_view op) {
-    for (std::uint32_t i = owner.firstSchedule_; i;) {
+    for (std::uint32_t i = world_.record(owner).firstSchedule; i;) {
         std::uint32_t next = schedules_[i - 1].nextOfOwner;
         if (schedules_[i - 1].op->name == op) release(i - 1);
         i = next;
@@ -227,14 +337,15 @@ void Scheduler::cancel(Component& owner, std::string_view op) {
 }
 
 bool Scheduler::isScheduled(const Component& owner, std::string_view op) const {
-    for (std::uint32_t i = owner.firstSchedule_; i; i = schedules_[i - 1].nextOfOwner)
+    for (std::uint32_t i = world_.record(owner).firstSchedule; i; i = schedules_[i - 1].nextOfOwner)
         if (schedules_[i - 1].op->name == op) return true;
     return false;
 }
 
 void Scheduler::dropSchedules(Component& owner) {
-    while (owner.firstSchedule_) release(owner.firstSchedule_ - 1);
-    owner.scheduleCount_ = 0;
+    ComponentRecord& rec = world_.record(owner);
+    while (rec.firstSchedule) release(rec.firstSchedule - 1);
+    rec.scheduleCount = 0;
 }
 
 }  // namespace engine

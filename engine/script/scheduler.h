@@ -3,11 +3,19 @@
 // Waits count from the end of the frame that started them: nothing resumes in the frame
 // it began waiting, and a game-time wait resumes in the first frame at which its time has
 // passed. In a frame, due routines resume first, then due schedules fire.
+//
+// Each kind of wait has its own list, so a frame touches only what can be due: next-frame
+// waits (in RoutineSlots, engine/script/routine.h), game-time and real-time waits (each in a queue ordered by due time), conditions
+// (checked once a frame each) and end-of-frame waits. A wait begun in frame F is held apart
+// until F has ended (by the frame number's parity), which is what keeps it from resuming in
+// F. Lists hold (slot, serial) pairs; a routine or schedule that was stopped in the
+// meantime no longer matches its slot's serial and is passed over.
 // Each component's routines and schedules are chained through their records, so stopping
 // or dropping them costs what that component has, not what the whole world has.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -21,9 +29,9 @@ namespace engine {
 class World;
 struct OpInfo;
 
-class Scheduler {
+class Scheduler : private detail::RoutineSlots {
 public:
-    explicit Scheduler(World& world) : world_(world) {}
+    explicit Scheduler(World& world);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -44,46 +52,66 @@ public:
     std::size_t runningCount() const { return running_; }
     std::size_t scheduleCount() const { return scheduled_; }
 
-    // Called from Wait::await_suspend.
-    void suspend(std::uint32_t slot, Wait&& wait, std::coroutine_handle<> resumeAt);
+    // The frame's number changed (World::frame, before anything else runs).
+    void beginFrame(std::uint64_t frame) { parity = static_cast<std::uint32_t>(frame & 1); }
+
 
 private:
-    struct Record {
+    friend void detail::suspend(RoutineSlots&, std::uint32_t, Wait&, std::coroutine_handle<>);
+
+    // The rest of a routine's record (hot: RoutineSlots::hot).
+    struct Cold {
         Routine root;
-        Component* owner = nullptr;
-        Handle ownerHandle;
+        Handle owner;
         std::source_location where;
-        std::uint32_t serial = 0;     // 0: free slot
-        WaitKind kind = WaitKind::NextFrame;
-        double due = 0;
-        std::function<bool()> until;
-        std::coroutine_handle<> resumeAt;
-        std::uint64_t frame = 0;       // the frame in which the wait began
-        bool running = false;
-        bool stopRequested = false;
-        std::uint32_t nextOfOwner = 0;   // the owner's next routine; 0 ends its chain
+        std::unique_ptr<std::function<bool()>> until;   // the condition of an Until wait
+        std::uint32_t nextOfOwner = 0;  // the owner's next routine; 0 ends its chain
     };
-    struct Entry {
-        Component* owner = nullptr;
-        Handle ownerHandle;
+    struct Timed {
+        double due;
+        std::uint32_t slot, serial;
+    };
+    // Due times in a min-heap, earliest first; equal times in the order they were made.
+    struct TimeQueue {
+        std::vector<Timed> heap;
+        void push(Timed t);
+        Timed pop();
+        bool dueBy(double now) const;
+    };
+    struct Schedule {
+        Handle owner;
         const OpInfo* op = nullptr;
         double due = 0;
-        std::uint64_t frame = 0;
-        bool live = false;
+        std::uint32_t serial = 0;        // 0: a free slot
         std::uint32_t nextOfOwner = 0;   // the owner's next schedule slot + 1; 0 ends its chain
     };
 
+    void suspend(std::uint32_t slot, Wait& wait, std::coroutine_handle<> resumeAt);
+    std::uint32_t newSerial();
     void resume(std::uint32_t slot);
+    bool resumable(Entry e) const;
     void finish(std::uint32_t slot);
     void unlinkRoutine(Component& owner, std::uint32_t slot);
-    void release(std::uint32_t slot);   // a schedule entry: off its owner's chain, back to the free list
-    bool due(const Record& r) const;
+    // Routines whose time has come on one clock: the queue's due ones, then last frame's new
+    // waits that are due; the others join the queue.
+    void runTimed(TimeQueue& queue, std::vector<Timed>& fresh, double now);
+    void runConditions();
+    void fire(std::uint32_t slot);
+    void release(std::uint32_t slot);   // a schedule: off its owner's chain, back to the free list
 
     World& world_;
-    std::vector<Record> records_{1};   // slot 0 unused
+    std::vector<Cold> cold_{1};   // by slot, beside RoutineSlots::hot
     std::vector<std::uint32_t> free_;
-    std::vector<Entry> schedules_;
+    std::vector<Timed> freshGame_[2], freshReal_[2];
+    TimeQueue gameTime_, realTime_;
+    std::vector<Entry> freshUntil_[2], until_;
+    EntryList endOfFrame_, endOfFrameRun_;
+
+    std::vector<Schedule> schedules_;
     std::vector<std::uint32_t> freeSchedules_;
+    EntryList freshSchedules_[2];
+    TimeQueue scheduleTime_;
+
     std::uint32_t nextSerial_ = 1;
     std::size_t running_ = 0;
     std::size_t scheduled_ = 0;
