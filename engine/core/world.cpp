@@ -10,13 +10,9 @@
 #include "engine/script/scheduler.h"
 
 namespace engine {
-namespace {
-World* g_current = nullptr;
-}
-
 World::World() : keepScene_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
-    if (g_current) throw std::logic_error("a World already exists; the engine runs one world at a time");
-    g_current = this;
+    if (current_) throw std::logic_error("a World already exists; the engine runs one world at a time");
+    current_ = this;
     scheduler_ = std::make_unique<Scheduler>(*this);
 }
 
@@ -34,10 +30,8 @@ World::~World() {
     objects_.clear();
     scheduler_.reset();
     while (!services_.empty()) services_.pop_back();
-    g_current = nullptr;
+    current_ = nullptr;
 }
-
-World* World::current() { return g_current; }
 
 void World::setFixedDeltaTime(double dt) {
     if (dt > 0) fixedDeltaTime_ = dt;
@@ -196,6 +190,9 @@ void World::addRecord(Component& c) {
 
 void World::removeRecord(Component& c) {
     if (std::uint32_t i = c.aux()) {
+        // Whatever path freed it, nothing of the scheduler's may point at it afterwards.
+        if (records_[i].routineCount > 0) scheduler_->stopAll(c);
+        if (records_[i].scheduleCount > 0) scheduler_->dropSchedules(c);
         freeRecords_.push_back(i);
         c.setAux(0);
     }

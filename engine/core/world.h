@@ -60,7 +60,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World* current();
+    static World* current() { return current_; }
 
     // Clocks, in seconds. Inside FixedUpdate, deltaTime() is the fixed step.
     double time() const { return time_; }
@@ -177,6 +177,8 @@ private:
     void removeFromParent(SceneObject& o);
     void freeObject(SceneObject& o);
     void serviceCreated(std::type_index t, std::unique_ptr<Service> s);
+
+    static inline World* current_ = nullptr;
 
     double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, unscaledDeltaTime_ = 0;
     double fixedDeltaTime_ = 0.02, fixedAccumulator_ = 0, timeScale_ = 1;

@@ -11,6 +11,14 @@
 namespace engine {
 namespace {
 
+// Names of fields and operations are short: compared in place, without a library call.
+bool sameName(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 std::string demangle(const char* mangled) {
     int status = 0;
     char* d = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
@@ -29,7 +37,7 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
 
 const OpInfo* TypeInfo::op(std::string_view n, ArgKind arg) const {
     for (auto& o : ops)
-        if (o.name == n && o.arg == arg) return &o;
+        if (o.arg == arg && sameName(o.name, n)) return &o;
     return nullptr;
 }
 

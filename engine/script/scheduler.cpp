@@ -12,6 +12,14 @@ namespace {
 // Game time adds up frame by frame; this slack lets a 3 s wait end on the frame at 3 s.
 constexpr double kTimeSlack = 1e-6;
 
+// Names of operations are short: compared in place, without a library call.
+bool sameName(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Later due times sink; equal ones keep the order they were made in (serials rise).
 bool later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.serial > b.serial); }
 }  // namespace
@@ -277,74 +285,91 @@ void Scheduler::runEndOfFrame() {
 }
 
 bool Scheduler::schedule(Component& owner, std::string_view op, double seconds) {
-    const OpInfo* info = owner.type().op(op, ArgKind::None);
-    if (!info) {
-        log().error(owner.typeName() + " on " + owner.gameObject().path() + ": cannot schedule \"" + std::string(op) +
-                    "\": no such operation without arguments");
-        return false;
+    // A component that schedules itself again asks for the same operation every time.
+    if (&owner.type() == lastType_ && sameName(lastOp_->name, op)) {
+        add(owner, *lastOp_, seconds);
+        return true;
     }
-    std::uint32_t slot;
-    if (!freeSchedules_.empty()) {
-        slot = freeSchedules_.back();
-        freeSchedules_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(schedules_.size());
-        schedules_.emplace_back();
+    return scheduleNew(owner, op, seconds);
+}
+
+bool Scheduler::scheduleNew(Component& owner, std::string_view op, double seconds) {
+    if (const OpInfo* info = owner.type().op(op, ArgKind::None)) {
+        lastType_ = &owner.type();
+        lastOp_ = info;
+        add(owner, *info, seconds);
+        return true;
     }
+    log().error(owner.typeName() + " on " + owner.gameObject().path() + ": cannot schedule \"" + std::string(op) +
+                "\": no such operation without arguments");
+    return false;
+}
+
+inline void Scheduler::add(Component& owner, const OpInfo& op, double seconds) {
+    if (!freeSchedule_) growSchedules();
+    const std::uint32_t slot = freeSchedule_ - 1;
     Schedule& s = schedules_[slot];
+    freeSchedule_ = s.next;
     ComponentRecord& rec = world_.record(owner);
-    s.owner = owner.handle();
-    s.op = info;
+    s.owner = &owner;
+    s.op = &op;
     s.due = world_.time() + (seconds > 0 ? seconds : 0);
     s.serial = newSerial();
-    s.nextOfOwner = rec.firstSchedule;
+    s.next = rec.firstSchedule;
     rec.firstSchedule = slot + 1;
     ++rec.scheduleCount;
     ++scheduled_;
     freshSchedules_[parity].push({slot, s.serial});
-    return true;
+}
+
+void Scheduler::growSchedules() {
+    const auto first = static_cast<std::uint32_t>(schedules_.size());
+    schedules_.resize(std::max<std::size_t>(64, 2 * schedules_.size()));
+    for (auto i = static_cast<std::uint32_t>(schedules_.size()); i-- > first;) {
+        schedules_[i].next = freeSchedule_;
+        freeSchedule_ = i + 1;
+    }
 }
 
 void Scheduler::fire(std::uint32_t slot) {
-    auto* c = static_cast<Component*>(Object::resolve(schedules_[slot].owner));
+    static const Arg kNone;
+    Component* c = schedules_[slot].owner;
     const OpInfo* op = schedules_[slot].op;
-    release(slot);
-    if (c) World::guarded(c, op->name, [&] { op->call(c, Arg{}); });
+    release(slot, c);
+    World::guarded(c, op->name, [&] { op->call(c, kNone); });
 }
 
-void Scheduler::release(std::uint32_t slot) {
+void Scheduler::release(std::uint32_t slot, Component* owner) {
     Schedule& s = schedules_[slot];
     if (s.serial == 0) return;
     s.serial = 0;
     --scheduled_;
-    if (auto* owner = static_cast<Component*>(Object::resolve(s.owner))) {
-        ComponentRecord& rec = world_.record(*owner);
-        --rec.scheduleCount;
-        std::uint32_t* link = &rec.firstSchedule;
-        while (*link && *link != slot + 1) link = &schedules_[*link - 1].nextOfOwner;
-        if (*link) *link = s.nextOfOwner;
-    }
-    s.nextOfOwner = 0;
-    freeSchedules_.push_back(slot);
+    ComponentRecord& rec = world_.record(*owner);
+    --rec.scheduleCount;
+    std::uint32_t* link = &rec.firstSchedule;
+    while (*link && *link != slot + 1) link = &schedules_[*link - 1].next;
+    if (*link) *link = s.next;
+    s.next = freeSchedule_;
+    freeSchedule_ = slot + 1;
 }
 
 void Scheduler::cancel(Component& owner, std::string_view op) {
     for (std::uint32_t i = world_.record(owner).firstSchedule; i;) {
-        std::uint32_t next = schedules_[i - 1].nextOfOwner;
-        if (schedules_[i - 1].op->name == op) release(i - 1);
+        std::uint32_t next = schedules_[i - 1].next;
+        if (schedules_[i - 1].op->name == op) release(i - 1, &owner);
         i = next;
     }
 }
 
 bool Scheduler::isScheduled(const Component& owner, std::string_view op) const {
-    for (std::uint32_t i = world_.record(owner).firstSchedule; i; i = schedules_[i - 1].nextOfOwner)
+    for (std::uint32_t i = world_.record(owner).firstSchedule; i; i = schedules_[i - 1].next)
         if (schedules_[i - 1].op->name == op) return true;
     return false;
 }
 
 void Scheduler::dropSchedules(Component& owner) {
     ComponentRecord& rec = world_.record(owner);
-    while (rec.firstSchedule) release(rec.firstSchedule - 1);
+    while (rec.firstSchedule) release(rec.firstSchedule - 1, &owner);
     rec.scheduleCount = 0;
 }
 

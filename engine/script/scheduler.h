@@ -28,6 +28,7 @@ namespace engine {
 
 class World;
 struct OpInfo;
+struct TypeInfo;
 
 class Scheduler : private detail::RoutineSlots {
 public:
@@ -78,12 +79,16 @@ private:
         Timed pop();
         bool dueBy(double now) const;
     };
+    // A component's schedules are dropped before it goes (dropSchedules), so a pending one's
+    // owner is always alive.
     struct Schedule {
-        Handle owner;
+        Component* owner = nullptr;
         const OpInfo* op = nullptr;
         double due = 0;
-        std::uint32_t serial = 0;        // 0: a free slot
-        std::uint32_t nextOfOwner = 0;   // the owner's next schedule slot + 1; 0 ends its chain
+        std::uint32_t serial = 0;   // 0: a free slot
+        // The owner's next schedule slot + 1 (0 ends its chain); in a free slot, the next
+        // free one's.
+        std::uint32_t next = 0;
     };
 
     void suspend(std::uint32_t slot, Wait& wait, std::coroutine_handle<> resumeAt);
@@ -96,8 +101,12 @@ private:
     // waits that are due; the others join the queue.
     void runTimed(TimeQueue& queue, std::vector<Timed>& fresh, double now);
     void runConditions();
+    [[gnu::noinline]] bool scheduleNew(Component& owner, std::string_view op, double seconds);
+    void add(Component& owner, const OpInfo& op, double seconds);
+    [[gnu::noinline]] void growSchedules();
     void fire(std::uint32_t slot);
-    void release(std::uint32_t slot);   // a schedule: off its owner's chain, back to the free list
+    // A schedule off its owner's chain and back to the free list.
+    void release(std::uint32_t slot, Component* owner);
 
     World& world_;
     std::vector<Cold> cold_{1};   // by slot, beside RoutineSlots::hot
@@ -108,7 +117,9 @@ private:
     EntryList endOfFrame_, endOfFrameRun_;
 
     std::vector<Schedule> schedules_;
-    std::vector<std::uint32_t> freeSchedules_;
+    std::uint32_t freeSchedule_ = 0;   // the first free slot + 1; 0: none
+    const TypeInfo* lastType_ = nullptr;   // the operation found by the last look-up
+    const OpInfo* lastOp_ = nullptr;
     EntryList freshSchedules_[2];
     TimeQueue scheduleTime_;
 
