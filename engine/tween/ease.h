@@ -3,12 +3,14 @@
 // gives 0 at 0 and 1 at 1; back and elastic overshoot in between.
 #pragma once
 
+#include <cstdint>
+
 #include <array>
 #include <string_view>
 
 namespace engine {
 
-enum class Ease {
+enum class Ease : std::uint8_t {
     Linear,
     InSine, OutSine, InOutSine,
     InQuad, OutQuad, InOutQuad,

@@ -45,21 +45,6 @@ TweenHandle rotateLocal(TransformTarget t, glm::vec3 eulerDegrees, float seconds
 
 TweenHandle scale(TransformTarget t, glm::vec3 to, float seconds) { return add(t, TweenChannel::LocalScale, to, seconds); }
 
-TweenHandle value(Object& target, float to, float seconds, std::function<float()> get, std::function<void(float)> set) {
-    TweenAccessors a;
-    a.getFloat = std::move(get);
-    a.setFloat = std::move(set);
-    return tweens().add(target, TweenChannel::Float, {to, 0, 0}, seconds, std::move(a));
-}
-
-TweenHandle value(Object& target, glm::vec2 to, float seconds, std::function<glm::vec2()> get,
-                  std::function<void(glm::vec2)> set) {
-    TweenAccessors a;
-    a.getVec2 = std::move(get);
-    a.setVec2 = std::move(set);
-    return tweens().add(target, TweenChannel::Vec2, {to, 0}, seconds, std::move(a));
-}
-
 void kill(Object& target) {
     if (World* w = World::current())
         if (Tweens* t = w->findService<Tweens>()) t->kill(target);

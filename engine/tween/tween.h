@@ -49,9 +49,21 @@ TweenHandle scale(TransformTarget t, glm::vec3 to, float seconds);   // local sc
 // Any float or 2D value of `target`, through a getter and a setter. The getter is read
 // once, at the start; the setter gets every step's value. The tween ends silently once
 // `target` is destroyed, so the accessors may hold a plain pointer to it.
-TweenHandle value(Object& target, float to, float seconds, std::function<float()> get, std::function<void(float)> set);
-TweenHandle value(Object& target, glm::vec2 to, float seconds, std::function<glm::vec2()> get,
-                  std::function<void(glm::vec2)> set);
+// A setter that is a lambda capturing a pointer or two is kept in the tween's own record.
+template <class Get, class Set>
+TweenHandle value(Object& target, float to, float seconds, Get get, Set set) {
+    TweenAccessors a;
+    a.getFloat = std::move(get);
+    a.setSetter<float>(std::move(set));
+    return tweens().add(target, TweenChannel::Float, {to, 0, 0}, seconds, std::move(a));
+}
+template <class Get, class Set>
+TweenHandle value(Object& target, glm::vec2 to, float seconds, Get get, Set set) {
+    TweenAccessors a;
+    a.getVec2 = std::move(get);
+    a.setSetter<glm::vec2>(std::move(set));
+    return tweens().add(target, TweenChannel::Vec2, {to, 0}, seconds, std::move(a));
+}
 
 // Kills every tween of the scene object that `target` is or belongs to, without
 // completing them: values stay where they are, no callbacks run.

@@ -6,7 +6,7 @@
 namespace engine {
 
 TweenHandle& TweenHandle::setDelay(float seconds) {
-    if (auto* r = owner_ ? owner_->live(slot_, serial_) : nullptr) r->delay = seconds > 0 ? seconds : 0;
+    if (owner_ && owner_->live(slot_, serial_)) owner_->cold_[slot_].delay = seconds > 0 ? seconds : 0;
     return *this;
 }
 
@@ -16,22 +16,25 @@ TweenHandle& TweenHandle::setEase(Ease ease) {
 }
 
 TweenHandle& TweenHandle::setLoops(int plays) {
-    if (auto* r = owner_ ? owner_->live(slot_, serial_) : nullptr) r->playsLeft = plays == 0 ? 1 : (plays < 0 ? -1 : plays);
+    if (owner_ && owner_->live(slot_, serial_)) owner_->cold_[slot_].playsLeft = plays == 0 ? 1 : (plays < 0 ? -1 : plays);
     return *this;
 }
 
 TweenHandle& TweenHandle::setUnscaled(bool on) {
-    if (auto* r = owner_ ? owner_->live(slot_, serial_) : nullptr) r->unscaled = on;
+    if (auto* r = owner_ ? owner_->live(slot_, serial_) : nullptr) {
+        if (on) r->flags |= Tweens::kUnscaled;
+        else r->flags &= static_cast<std::uint8_t>(~Tweens::kUnscaled);
+    }
     return *this;
 }
 
 TweenHandle& TweenHandle::onStart(std::function<void()> f) {
-    if (owner_ && owner_->live(slot_, serial_)) owner_->callbacks_[slot_].onStart = std::move(f);
+    if (owner_ && owner_->live(slot_, serial_)) owner_->cold_[slot_].onStart = std::move(f);
     return *this;
 }
 
 TweenHandle& TweenHandle::onComplete(std::function<void()> f) {
-    if (owner_ && owner_->live(slot_, serial_)) owner_->callbacks_[slot_].onComplete = std::move(f);
+    if (owner_ && owner_->live(slot_, serial_)) owner_->cold_[slot_].onComplete = std::move(f);
     return *this;
 }
 

@@ -50,9 +50,9 @@ Tweens::~Tweens() { world_.removeHook(hook_); }
 TweenHandle Tweens::add(Object& target, TweenChannel channel, glm::vec3 to, float seconds, TweenAccessors accessors) {
     if (isTransformChannel(channel) && !dynamic_cast<Transform*>(&target))
         throw std::invalid_argument("a position, rotation or scale tween needs a Transform target");
-    if (channel == TweenChannel::Float && !(accessors.getFloat && accessors.setFloat))
+    if (channel == TweenChannel::Float && !(accessors.getFloat && accessors.set.call))
         throw std::invalid_argument("a float tween needs a getter and a setter");
-    if (channel == TweenChannel::Vec2 && !(accessors.getVec2 && accessors.setVec2))
+    if (channel == TweenChannel::Vec2 && !(accessors.getVec2 && accessors.set.call))
         throw std::invalid_argument("a vec2 tween needs a getter and a setter");
 
     std::uint32_t slot;
@@ -62,46 +62,50 @@ TweenHandle Tweens::add(Object& target, TweenChannel channel, glm::vec3 to, floa
     } else {
         slot = static_cast<std::uint32_t>(records_.size());
         records_.emplace_back();
-        callbacks_.emplace_back();
+        cold_.emplace_back();
     }
     if (nextSerial_ == 0) nextSerial_ = 1;
     Record& r = records_[slot];
     r = Record{};
     r.target = target.handle();
-    r.owner = ownerHandle(target);
-    r.serial = nextSerial_++;
     r.channel = channel;
     r.duration = seconds > 0 ? seconds : 0;
-    r.createdFrame = world_.frameCount();
     r.to = to;
-    callbacks_[slot].accessors = std::move(accessors);
+    r.set = accessors.set;
+    Cold& c = cold_[slot];
+    c.serial = nextSerial_++;
+    c.owner = ownerHandle(target);
+    c.playsLeft = 1;
+    c.delay = 0;
+    c.createdFrame = world_.frameCount();
+    c.accessors = std::move(accessors);
     active_.push_back(slot);
-    return TweenHandle(this, slot, r.serial);
+    return TweenHandle(this, slot, c.serial);
 }
 
 void Tweens::kill(Object& target) {
     const Handle owner = ownerHandle(target);
     for (std::uint32_t slot : active_)
-        if (records_[slot].owner == owner) end(records_[slot]);
+        if (cold_[slot].owner == owner) end(records_[slot]);
 }
 
 bool Tweens::isTweening(Object& target) const {
     const Handle owner = ownerHandle(target);
     return std::any_of(active_.begin(), active_.end(), [&](std::uint32_t slot) {
         const Record& r = records_[slot];
-        return !r.dead && r.owner == owner && Object::resolve(r.target);
+        return !(r.flags & kDead) && cold_[slot].owner == owner && Object::resolve(r.target);
     });
 }
 
 std::size_t Tweens::count() const {
     return static_cast<std::size_t>(
-        std::count_if(active_.begin(), active_.end(), [&](std::uint32_t slot) { return !records_[slot].dead; }));
+        std::count_if(active_.begin(), active_.end(), [&](std::uint32_t slot) { return !(records_[slot].flags & kDead); }));
 }
 
 Tweens::Record* Tweens::live(std::uint32_t slot, std::uint32_t serial) {
     if (slot >= records_.size()) return nullptr;
     Record& r = records_[slot];
-    return r.serial == serial && !r.dead ? &r : nullptr;
+    return cold_[slot].serial == serial && !(r.flags & kDead) ? &r : nullptr;
 }
 
 void Tweens::update(double deltaTime, double unscaledDeltaTime) {
@@ -110,20 +114,28 @@ void Tweens::update(double deltaTime, double unscaledDeltaTime) {
     for (std::size_t i = 0; i < active_.size(); ++i) {
         const std::uint32_t slot = active_[i];
         Record& r = records_[slot];
-        if (r.dead) continue;
-        const double dt = r.createdFrame == frame ? 0.0 : (r.unscaled ? unscaledDeltaTime : deltaTime);
+        if (r.flags & kDead) continue;
         bool keep = false;
         try {
             // Most tweens on most frames are in the middle of a play: no start, wrap or end to
-            // handle, so they skip the full step (the same arithmetic, in the same order).
-            Object* target = nullptr;
-            if (r.started && r.duration > 0 && r.elapsed + dt + kSlack < r.duration &&
-                (target = Object::resolve(r.target))) {
-                r.elapsed += dt;
-                apply(r, *target, callbacks_[slot], easeAt(r.ease, static_cast<float>(r.elapsed / r.duration)));
-                continue;
+            // handle, so they skip the full step (the same arithmetic, in the same order). A
+            // started tween was created in an earlier frame, so it advances by the whole frame.
+            if (r.flags & kStarted) {
+                const double dt = r.flags & kUnscaled ? unscaledDeltaTime : deltaTime;
+                Object* target = nullptr;
+                if (r.duration > 0 && r.elapsed + dt + kSlack < r.duration && (target = Object::resolve(r.target))) {
+                    r.elapsed += dt;
+                    const float fraction = easeAt(r.ease, static_cast<float>(r.elapsed / r.duration));
+                    // A widget's field, the commonest, without the channel switch.
+                    if (r.channel == TweenChannel::Float) r.set.call(r.set.state, glm::mix(r.from.x, r.to.x, fraction), 0);
+                    else apply(r, *target, fraction);
+                    continue;
+                }
+                keep = step(slot, dt);
+            } else {
+                const double dt = cold_[slot].createdFrame == frame ? 0.0 : (r.flags & kUnscaled ? unscaledDeltaTime : deltaTime);
+                keep = step(slot, dt);
             }
-            keep = step(slot, dt);
         } catch (...) {
             report(slot, "tween update", std::current_exception());
         }
@@ -133,7 +145,7 @@ void Tweens::update(double deltaTime, double unscaledDeltaTime) {
     sweep_ = false;
     std::size_t j = 0;
     for (std::uint32_t slot : active_) {
-        if (records_[slot].dead) release(slot);
+        if (records_[slot].flags & kDead) release(slot);
         else active_[j++] = slot;
     }
     active_.resize(j);
@@ -144,38 +156,39 @@ bool Tweens::step(std::uint32_t slot, double dt) {
     Object* target = Object::resolve(r->target);
     if (!target) return false;
     r->elapsed += dt;
-    if (!r->started) {
-        if (r->elapsed + kSlack < r->delay) return true;
-        r->elapsed = std::max(0.0, r->elapsed - r->delay);
-        r->started = true;
-        begin(*r, *target, callbacks_[slot]);
-        if (callbacks_[slot].onStart) {
-            invoke(slot, callbacks_[slot].onStart, "tween onStart");
+    if (!(r->flags & kStarted)) {
+        if (r->elapsed + kSlack < cold_[slot].delay) return true;
+        r->elapsed = std::max(0.0, r->elapsed - cold_[slot].delay);
+        r->flags |= kStarted;
+        begin(*r, *target, cold_[slot]);
+        if (cold_[slot].onStart) {
+            invoke(slot, cold_[slot].onStart, "tween onStart");
             r = &records_[slot];   // the callback may have added tweens and moved the pool
-            if (r->dead || !(target = Object::resolve(r->target))) return false;
+            if ((r->flags & kDead) || !(target = Object::resolve(r->target))) return false;
         }
     }
     bool last = r->duration <= 0;
     if (!last && r->elapsed + kSlack >= r->duration) {
+        std::int32_t& playsLeft = cold_[slot].playsLeft;
         const double plays = std::floor((r->elapsed + kSlack) / r->duration);
-        if (r->playsLeft >= 0 && plays >= r->playsLeft) {
+        if (playsLeft >= 0 && plays >= playsLeft) {
             last = true;
         } else {
-            if (r->playsLeft > 0) r->playsLeft -= static_cast<std::int32_t>(plays);
+            if (playsLeft > 0) playsLeft -= static_cast<std::int32_t>(plays);
             r->elapsed = std::max(0.0, r->elapsed - plays * r->duration);
         }
     }
     if (last) {
-        apply(*r, *target, callbacks_[slot], 1.0f);
+        apply(*r, *target, 1.0f);
         end(*r);
-        if (callbacks_[slot].onComplete) invoke(slot, callbacks_[slot].onComplete, "tween onComplete");
+        if (cold_[slot].onComplete) invoke(slot, cold_[slot].onComplete, "tween onComplete");
         return false;
     }
-    apply(*r, *target, callbacks_[slot], easeAt(r->ease, static_cast<float>(r->elapsed / r->duration)));
+    apply(*r, *target, easeAt(r->ease, static_cast<float>(r->elapsed / r->duration)));
     return true;
 }
 
-void Tweens::begin(Record& r, Object& target, const Callbacks& cb) {
+void Tweens::begin(Record& r, Object& target, const Cold& c) {
     switch (r.channel) {
         case TweenChannel::Position: r.from = asTransform(target).position(); break;
         case TweenChannel::PositionX: r.from.x = asTransform(target).position().x; break;
@@ -194,12 +207,12 @@ void Tweens::begin(Record& r, Object& target, const Callbacks& cb) {
             r.to = r.from + shortestTurn(r.from, r.to);
             break;
         case TweenChannel::LocalScale: r.from = asTransform(target).localScale(); break;
-        case TweenChannel::Float: r.from.x = cb.accessors.getFloat(); break;
-        case TweenChannel::Vec2: r.from = glm::vec3(cb.accessors.getVec2(), 0); break;
+        case TweenChannel::Float: r.from.x = c.accessors.getFloat(); break;
+        case TweenChannel::Vec2: r.from = glm::vec3(c.accessors.getVec2(), 0); break;
     }
 }
 
-void Tweens::apply(const Record& r, Object& target, const Callbacks& cb, float fraction) {
+void Tweens::apply(Record& r, Object& target, float fraction) {
     // mix() gives exactly `from` at 0 and exactly `to` at 1. Only the components a channel
     // uses are mixed: one for a single axis or a float.
     auto all = [&] { return glm::mix(r.from, r.to, fraction); };
@@ -222,8 +235,12 @@ void Tweens::apply(const Record& r, Object& target, const Callbacks& cb, float f
         case TweenChannel::Rotation: asTransform(target).setEulerAngles(all()); break;
         case TweenChannel::LocalRotation: asTransform(target).setLocalEulerAngles(all()); break;
         case TweenChannel::LocalScale: asTransform(target).setLocalScale(all()); break;
-        case TweenChannel::Float: cb.accessors.setFloat(one()); break;
-        case TweenChannel::Vec2: cb.accessors.setVec2(glm::mix(glm::vec2(r.from), glm::vec2(r.to), fraction)); break;
+        case TweenChannel::Float: r.set.call(r.set.state, one(), 0); break;
+        case TweenChannel::Vec2: {
+            const glm::vec2 v = glm::mix(glm::vec2(r.from), glm::vec2(r.to), fraction);
+            r.set.call(r.set.state, v.x, v.y);
+            break;
+        }
     }
 }
 
@@ -249,11 +266,11 @@ void Tweens::report(std::uint32_t slot, const char* what, std::exception_ptr e) 
 }
 
 void Tweens::release(std::uint32_t slot) {
-    records_[slot].serial = 0;
-    Callbacks& cb = callbacks_[slot];
-    cb.accessors = {};
-    cb.onStart = nullptr;
-    cb.onComplete = nullptr;
+    Cold& c = cold_[slot];
+    c.serial = 0;
+    c.accessors = {};
+    c.onStart = nullptr;
+    c.onComplete = nullptr;
     free_.push_back(slot);
 }
 

@@ -12,8 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -35,13 +39,58 @@ enum class TweenChannel : std::uint8_t {
     Float, Vec2,
 };
 
-// Getter/setter pair of a Float or Vec2 tween; only the member matching the channel is set.
+// The setter of a Float or Vec2 tween, in 16 bytes: a plain function, and the callable
+// itself when it is small and trivially copyable (a lambda capturing a pointer to the
+// widget, which is what tweens of a field are), else a pointer to it on the heap. A frame
+// calls it for every running tween, so it sits in the tween's record.
+struct TweenSetter {
+    void (*call)(void* state, float x, float y) = nullptr;   // Float: x; Vec2: (x, y)
+    alignas(void*) unsigned char state[8]{};
+};
+
+// Getter and setter of a Float or Vec2 tween; only the getter matching the channel is set.
 struct TweenAccessors {
     std::function<float()> getFloat;
-    std::function<void(float)> setFloat;
     std::function<glm::vec2()> getVec2;
-    std::function<void(glm::vec2)> setVec2;
+    TweenSetter set;
+    std::shared_ptr<void> setterStorage;   // holds a setter too large to keep in place
+
+    // V is float or glm::vec2: what the setter takes.
+    template <class V, class F>
+    void setSetter(F f);
 };
+
+template <class V, class F>
+void TweenAccessors::setSetter(F f) {
+    using Fn = std::decay_t<F>;
+    constexpr bool inPlace = sizeof(Fn) <= sizeof(TweenSetter::state) && alignof(Fn) <= alignof(void*) &&
+                             std::is_trivially_copyable_v<Fn>;
+    if constexpr (std::is_same_v<Fn, std::nullptr_t>) {
+        return;
+    } else if constexpr (inPlace) {
+        if constexpr (std::is_pointer_v<Fn>)
+            if (!f) return;
+        ::new (static_cast<void*>(set.state)) Fn(std::move(f));
+        set.call = [](void* state, float x, float y) {
+            Fn& fn = *std::launder(reinterpret_cast<Fn*>(state));
+            if constexpr (std::is_same_v<V, float>) fn(x);
+            else fn(glm::vec2(x, y));
+        };
+    } else {
+        if constexpr (std::is_constructible_v<bool, const Fn&>)
+            if (!f) return;   // an empty std::function or a null function pointer
+        auto held = std::make_shared<Fn>(std::move(f));
+        Fn* raw = held.get();
+        setterStorage = std::move(held);
+        std::memcpy(set.state, &raw, sizeof raw);
+        set.call = [](void* state, float x, float y) {
+            Fn* fn;
+            std::memcpy(&fn, state, sizeof fn);
+            if constexpr (std::is_same_v<V, float>) (*fn)(x);
+            else (*fn)(glm::vec2(x, y));
+        };
+    }
+}
 
 class Tweens final : public Service {
 public:
@@ -69,25 +118,27 @@ public:
 private:
     friend class TweenHandle;
 
-    // Hot data, walked every frame.
-    struct Record {
+    static constexpr std::uint8_t kUnscaled = 1, kStarted = 2, kDead = 4;
+    // What a frame's pass reads of a running tween, in one cache line. The target is kept as
+    // a handle, whose generation tells at once whether it still lives.
+    struct alignas(64) Record {
         Handle target;
-        Handle owner;              // the scene object that kill() matches
-        std::uint32_t serial = 0;  // 0: a free slot
+        double elapsed = 0;           // in the delay before the start, in the current play after
+        float duration = 0;
         TweenChannel channel = TweenChannel::Float;
         Ease ease = Ease::OutQuad;
-        bool unscaled = false;
-        bool started = false;
-        bool dead = false;
-        std::int32_t playsLeft = 1;   // negative: forever
-        float duration = 0;
-        float delay = 0;
-        double elapsed = 0;           // in the delay before the start, in the current play after
-        std::uint64_t createdFrame = 0;
+        std::uint8_t flags = 0;       // kUnscaled, kStarted, kDead
         glm::vec3 from{0}, to{0};
+        TweenSetter set;              // Float and Vec2
     };
-    // Cold data: set once at creation, read at the start, on completion, by Float/Vec2.
-    struct Callbacks {
+    static_assert(sizeof(Record) == 64);
+    // The rest: set once at creation, read at the start, at a wrap, on completion, by handles.
+    struct Cold {
+        std::uint32_t serial = 0;     // 0: a free slot
+        Handle owner;                 // the scene object that kill() matches
+        std::int32_t playsLeft = 1;   // negative: forever
+        float delay = 0;
+        std::uint64_t createdFrame = 0;
         TweenAccessors accessors;
         std::function<void()> onStart;
         std::function<void()> onComplete;
@@ -96,13 +147,13 @@ private:
     Record* live(std::uint32_t slot, std::uint32_t serial);
     // Marks a tween over; its slot goes back to the pool at the end of the next pass.
     void end(Record& r) {
-        r.dead = true;
+        r.flags |= kDead;
         sweep_ = true;
     }
     // Advances one tween; false when it is over and its slot can go back to the pool.
     bool step(std::uint32_t slot, double dt);
-    void begin(Record& r, Object& target, const Callbacks& cb);
-    void apply(const Record& r, Object& target, const Callbacks& cb, float fraction);
+    void begin(Record& r, Object& target, const Cold& c);
+    static void apply(Record& r, Object& target, float fraction);
     void release(std::uint32_t slot);
     // Runs a once-only callback; an exception becomes one error line naming the target.
     void invoke(std::uint32_t slot, std::function<void()>& stored, const char* what);
@@ -111,7 +162,7 @@ private:
     World& world_;
     int hook_ = 0;
     std::vector<Record> records_;
-    std::vector<Callbacks> callbacks_;
+    std::vector<Cold> cold_;
     std::vector<std::uint32_t> active_;   // slots in creation order
     std::vector<std::uint32_t> free_;
     std::uint32_t nextSerial_ = 1;
