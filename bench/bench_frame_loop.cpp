@@ -1,9 +1,10 @@
 // bench/bench_frame_loop.cpp
-// World::frame over N active components with a trivial Update, beside a plain loop of virtual
-// calls over heap objects doing the same. Reports the cost per component of each, their ratio
-// ("vs_plain", target under 2) and heap allocations per frame in steady state (target 0).
-// A second plain loop over objects spread in memory as the world's are ("vs_spread") tells
-// the cost of the loop apart from the cost of the layout.
+// World::frame over N active components with a trivial Update (ours: the whole frame, every
+// phase, of which the Update pass is all the work), beside a plain loop of virtual calls over
+// a vector of the same number of heap objects doing the same increment (the peer). Reports
+// the cost per component of each, their ratio ("vs_plain") and heap allocations per frame in
+// steady state. A second plain loop over objects spread in memory as the world's are
+// ("vs_spread") tells the cost of the loop apart from the cost of the layout.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -135,9 +136,12 @@ void BM_FrameLoop_Ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(BM_FrameLoop_Peer)->Arg(10'000)->Arg(100'000);
-BENCHMARK(BM_FrameLoopSpread_Plain)->Arg(10'000)->Arg(100'000);
-BENCHMARK(BM_FrameLoop_Ours)->Arg(10'000)->Arg(100'000);
+void sizes(benchmark::internal::Benchmark* b) {
+    for (std::int64_t n : {1'000, 10'000, 100'000, 1'000'000}) b->Arg(n);
+}
+BENCHMARK(BM_FrameLoop_Peer)->Apply(sizes);
+BENCHMARK(BM_FrameLoopSpread_Plain)->Apply(sizes);
+BENCHMARK(BM_FrameLoop_Ours)->Apply(sizes);
 
 }  // namespace
 
@@ -148,7 +152,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (auto& [n, ours] : g_worldNs) {
         if (auto it = g_plainNs.find(n); it != g_plainNs.end())
-            std::printf("World::frame / plain virtual loop, %lld components: %.2fx (target < 2)\n",
+            std::printf("World::frame / plain virtual loop, %lld components: %.2fx\n",
                         static_cast<long long>(n), ours / it->second);
         if (auto it = g_spreadNs.find(n); it != g_spreadNs.end())
             std::printf("World::frame / plain loop laid out like the world, %lld components: %.2fx\n",

@@ -14,6 +14,10 @@ Component::~Component() {
     if (object_) object_->world().removeRecord(*this);
 }
 
+void Component::Update() { world().dropCall(*this, kNoUpdate); }
+void Component::FixedUpdate() { world().dropCall(*this, kNoFixedUpdate); }
+void Component::LateUpdate() { world().dropCall(*this, kNoLateUpdate); }
+
 Transform& Component::transform() const { return object_->transform(); }
 
 World& Component::world() const { return object_->world(); }

@@ -76,11 +76,11 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The base versions mark the component as not needing the call, so the world stops
-    // calling it: override them only where there is per-frame work.
-    virtual void Update() { flags_ |= kNoUpdate; }
-    virtual void FixedUpdate() { flags_ |= kNoFixedUpdate; }
-    virtual void LateUpdate() { flags_ |= kNoLateUpdate; }
+    // The base versions mark the component as not needing the call and take it off the
+    // world's list for it: override them only where there is per-frame work.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Trigger contacts; also called on disabled components of active objects.

@@ -1,6 +1,7 @@
 // engine/core/component_pool.cpp
 #include "engine/core/component_pool.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>
@@ -27,7 +28,9 @@ constexpr bool kPooled = true;
 constexpr std::size_t kStep = 8;
 constexpr std::size_t kClasses = 64;                  // 8 .. 512 bytes
 constexpr std::size_t kLargest = kStep * kClasses;
-constexpr std::size_t kChunkBytes = 64 * 1024;
+// A class's chunks grow from 64 KiB to 1 MiB, so a small scene stays small and a large one
+// is laid out in long runs.
+constexpr std::size_t kFirstChunk = 64 * 1024, kLargestChunk = 1024 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -37,6 +40,7 @@ struct Pool {
     std::array<FreeBlock*, kClasses> free{};
     std::array<char*, kClasses> cursor{};
     std::array<char*, kClasses> end{};
+    std::array<std::size_t, kClasses> nextChunk{};
     std::vector<std::unique_ptr<char[]>> chunks;   // kept for the life of the process
 };
 
@@ -60,9 +64,11 @@ void* allocatePooled(std::size_t bytes) {
     }
     if (p.cursor[c] == p.end[c]) {
         // new char[] aligns to the fundamental alignment, which is all components need.
-        p.chunks.push_back(std::make_unique<char[]>(kChunkBytes));
+        const std::size_t chunk = p.nextChunk[c] ? p.nextChunk[c] : kFirstChunk;
+        p.nextChunk[c] = std::min(2 * chunk, kLargestChunk);
+        p.chunks.push_back(std::make_unique<char[]>(chunk));
         p.cursor[c] = p.chunks.back().get();
-        p.end[c] = p.cursor[c] + kChunkBytes / size * size;
+        p.end[c] = p.cursor[c] + chunk / size * size;
     }
     void* out = p.cursor[c];
     p.cursor[c] += size;

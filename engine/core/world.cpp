@@ -86,13 +86,13 @@ void World::frame(double dt) {
     clock.lap(FramePart::Physics);
     runStartPass();
     clock.lap(FramePart::Start);
-    runList(update_, [](Component* c) { c->Update(); }, Component::kNoUpdate, "Update");
+    runList(update_, [](Component* c) { c->Update(); }, "Update");
     clock.lap(FramePart::Update);
     scheduler_->runDue();
     clock.lap(FramePart::Routines);
     runHooks(Phase::Tweens);
     clock.lap(FramePart::Tweens);
-    runList(late_, [](Component* c) { c->LateUpdate(); }, Component::kNoLateUpdate, "LateUpdate");
+    runList(late_, [](Component* c) { c->LateUpdate(); }, "LateUpdate");
     clock.lap(FramePart::LateUpdate);
     runHooks(Phase::Render);
     clock.lap(FramePart::Render);
@@ -102,7 +102,7 @@ void World::frame(double dt) {
 
 void World::fixedStep() {
     inFixedStep_ = true;
-    runList(fixed_, [](Component* c) { c->FixedUpdate(); }, Component::kNoFixedUpdate, "FixedUpdate");
+    runList(fixed_, [](Component* c) { c->FixedUpdate(); }, "FixedUpdate");
     runHooks(Phase::FixedStep);
     inFixedStep_ = false;
 }
@@ -127,25 +127,28 @@ void World::addToLists(Component& c) {
     if (!(c.flags_ & Component::kNoLateUpdate)) late_.add(*this, c);
 }
 
-// `call` is a lambda naming the hook, so each pass makes a direct virtual call.
+// `call` is a lambda naming the hook, so each pass makes a direct virtual call. Components
+// that join the list during the pass are called from the next one; one that leaves it (or
+// goes) leaves a hole, and the base hooks take their component off themselves.
 template <class Call>
-void World::runList(CallList& list, Call call, std::uint8_t noFlag, const char* name) {
+void World::runList(CallList& list, Call call, const char* name) {
     const std::size_t n = list.items.size();
-    Component* const* items = list.items.data();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = items[i];
+        Component* c = list.items[i];
         if (!c) continue;
         try {
             call(c);
         } catch (...) {
             reportException(c, name, std::current_exception());
         }
-        // The call may have removed or destroyed c, or grown the list; only a component
-        // still in its slot is read.
-        items = list.items.data();
-        if (items[i] == c && (c->flags_ & noFlag)) list.remove(*this, *c);
     }
     list.compact(*this);
+}
+
+void World::dropCall(Component& c, std::uint8_t noFlag) {
+    c.flags_ |= noFlag;
+    CallList& list = noFlag == Component::kNoUpdate ? update_ : noFlag == Component::kNoFixedUpdate ? fixed_ : late_;
+    list.remove(*this, c);
 }
 
 void World::CallList::add(World& w, Component& c) {

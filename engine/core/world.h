@@ -142,6 +142,8 @@ public:
     void propagateActive(SceneObject& o, bool on);
     void componentEnabledChanged(Component& c);
     void attached(Component& c);
+    // A component without its own Update, FixedUpdate or LateUpdate (the Component::kNo* bit).
+    void dropCall(Component& c, std::uint8_t noFlag);
     // Every component has a record from the moment it joins an object until it is freed.
     ComponentRecord& record(const Component& c) { return records_[c.aux()]; }
     void addRecord(Component& c);
@@ -165,7 +167,7 @@ private:
     void awake(Component& c);
     void runStartPass();
     template <class Call>
-    void runList(CallList& list, Call call, std::uint8_t noFlag, const char* name);
+    void runList(CallList& list, Call call, const char* name);
     void addToLists(Component& c);
     void runHooks(Phase phase);
     void fixedStep();
