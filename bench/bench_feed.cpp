@@ -1,36 +1,38 @@
 // bench/bench_feed.cpp
-// Reading a promotion feed: a generated ~1 MiB document parsed by pugixml and walked by a
-// small reader (path selection, ids through parseXmlInt16, child texts), beside the same
-// walk with pugixml alone (its own as_int), and pugixml's parse by itself for scale. All
-// report MB/s; the ratio of our reader's time to pugixml's is printed at the end.
-#include "engine/net/xml_number.h"
-
-#include "bench/ratio_reporter.h"
-
+// Reading a promotion feed, a generated ~1 MiB document in the game's own feed format, both
+// sides from the same text in memory, one whole read per iteration, every string they take
+// freed inside the loop:
+//  - ours: ads::readFeedText with a promotion reader's steps, as a fetch runs them once the
+//    body is in (the parse and its checks, the count step, the games step through the
+//    promotion pick: every game's id, the picked game's texts, the self-match test), with
+//    the pick's follow-ups (refetch, picture download) left out;
+//  - the peer: the same reading with pugixml alone (the same parse options, the same two
+//    selections, ids through as_int, the picked game's child texts, the same self-match
+//    test), without the checks of a malformed or namespaced feed.
+// pugixml's parse by itself is there for scale. All report MB/s.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
 #include <cstdint>
-#include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "ads/promo/feed_fetch.h"
+#include "ads/promo/promotion_pick.h"
+
+#include "bench/ratio_reporter.h"
 
 namespace {
 
-struct FeedEntry {
-    std::int16_t id = 0;
-    std::string name, link, icon;
-};
+constexpr std::string_view kBundleId = "com.example.shipyard";
 
 std::string makeFeed(std::size_t targetBytes) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<games>\n  <count id=\" 3 \"/>\n";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<games>\n  <count id=\"4600\"/>\n";
     for (int i = 1; xml.size() < targetBytes; ++i) {
         const std::string n = std::to_string(i);
-        const std::string id = std::to_string(i % 30000 + 1);
-        xml += "  <game id=\"" + id + "\">\n    <name>Harbour Game " + n + " &amp; friends</name>\n"
-               "    <link>http://promo.example.test/store/apps/details?id=com.example.game" + n + "</link>\n"
-               "    <icon>http://promo.example.test/icons/game" + n + ".png</icon>\n  </game>\n";
+        xml += "  <game id=\"" + n + "\">\n    <promoText>Harbour Game " + n + " &amp; friends</promoText>\n"
+               "    <thumbURL>http://promo.example.test/pictures/game" + n + "_512.png</thumbURL>\n"
+               "    <Link>http://store.example.test/store/apps/details?id=com.example.game" + n + "</Link>\n  </game>\n";
     }
     return xml + "</games>\n";
 }
@@ -40,64 +42,63 @@ const std::string& feed() {
     return xml;
 }
 
-// What a feed reader does with the document: select the entries by their relative path,
-// read each id and the child texts. A bad id ends the walk, as it abandons a fetch.
-std::vector<FeedEntry> readFeed(const std::string& xml) {
-    std::vector<FeedEntry> out;
-    pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size())) return out;
-    for (const pugi::xpath_node& node : doc.select_nodes("games/game")) {
-        pugi::xml_node game = node.node();
-        auto id = engine::parseXmlInt16(game.attribute("id").value());
-        if (!id) break;
-        out.push_back({*id, game.child("name").text().get(), game.child("link").text().get(),
-                       game.child("icon").text().get()});
-    }
-    return out;
-}
+// What a promotion reader keeps of its feed.
+struct Picked {
+    std::int32_t countAds = 0;
+    double pickGame = 0;
+    std::string promoText, thumbURL, link;
+    int picks = 0;
+};
 
-void BM_FeedReader_Ours(benchmark::State& state) {
+void BM_Feed_Ours(benchmark::State& state) {
     const std::string& xml = feed();
-    std::size_t entries = 0;
+    Picked r;
+    ads::PromotionPick pick;
+    const ads::PromotionPick::Reader reader{"CrossPromo", "name matched", [] {}, [&r] { ++r.picks; }};
+    const ads::FeedSteps steps{"CrossPromo", "CrossPromo ERROR: ",
+                               [&](const ads::FeedNodes& n) { ads::readGamesCount(n, r.countAds); },
+                               [&](const ads::FeedNodes& n) {
+                                   pick.run(n, r.pickGame, r.countAds, {r.promoText, r.thumbURL, r.link}, kBundleId, reader);
+                               }};
     for (auto _ : state) {
-        auto games = readFeed(xml);
-        entries = games.size();
-        benchmark::DoNotOptimize(games.data());
+        if (!ads::readFeedText(xml, "http://promo.example.test/feed.xml", steps)) state.SkipWithError("the feed was abandoned");
+        benchmark::DoNotOptimize(r.promoText.data());
     }
-    if (entries == 0) state.SkipWithError("the feed yielded no entries");
-    state.counters["entries"] = static_cast<double>(entries);
+    if (r.picks != static_cast<int>(state.iterations())) state.SkipWithError("not every read picked a game");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }
-BENCHMARK(BM_FeedReader_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Feed_Ours)->Unit(benchmark::kMillisecond);
 
-// The same selection and texts with pugixml's own number conversion: the peer.
-std::vector<FeedEntry> readFeedPugixmlOnly(const std::string& xml) {
-    std::vector<FeedEntry> out;
-    pugi::xml_document doc;
-    if (!doc.load_buffer(xml.data(), xml.size())) return out;
-    for (const pugi::xpath_node& node : doc.select_nodes("games/game")) {
-        pugi::xml_node game = node.node();
-        out.push_back({static_cast<std::int16_t>(game.attribute("id").as_int()), game.child("name").text().get(),
-                       game.child("link").text().get(), game.child("icon").text().get()});
-    }
-    return out;
-}
-
-void BM_FeedReader_Peer(benchmark::State& state) {
+void BM_Feed_Peer(benchmark::State& state) {
     const std::string& xml = feed();
+    Picked r;
     for (auto _ : state) {
-        auto games = readFeedPugixmlOnly(xml);
-        benchmark::DoNotOptimize(games.data());
+        pugi::xml_document doc;
+        if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment))
+            state.SkipWithError("parse failed");
+        for (const pugi::xpath_node& x : doc.select_nodes("games/count")) r.countAds = x.node().attribute("id").as_int();
+        r.pickGame = r.pickGame < r.countAds ? r.pickGame + 1 : 1;
+        for (const pugi::xpath_node& x : doc.select_nodes("games/game")) {
+            const pugi::xml_node game = x.node();
+            if (game.attribute("id").as_int() != r.pickGame) continue;
+            r.promoText = game.child("promoText").text().get();
+            r.thumbURL = game.child("thumbURL").text().get();
+            r.link = game.child("Link").text().get();
+            if (r.link.find(kBundleId) == std::string::npos) ++r.picks;
+        }
+        benchmark::DoNotOptimize(r.promoText.data());
     }
+    if (r.picks != static_cast<int>(state.iterations())) state.SkipWithError("not every read picked a game");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }
-BENCHMARK(BM_FeedReader_Peer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Feed_Peer)->Unit(benchmark::kMillisecond);
 
 void BM_PugixmlParseOnly(benchmark::State& state) {
     const std::string& xml = feed();
     for (auto _ : state) {
         pugi::xml_document doc;
-        if (!doc.load_buffer(xml.data(), xml.size())) state.SkipWithError("parse failed");
+        if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment))
+            state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(doc.first_child());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
@@ -107,5 +108,5 @@ BENCHMARK(BM_PugixmlParseOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"feed reader / pugixml alone (1 MiB feed)", "BM_FeedReader_Ours", "BM_FeedReader_Peer"}});
+    return bench::runWithRatios(argc, argv, {{"feed read / pugixml alone (1 MiB feed)", "BM_Feed_Ours", "BM_Feed_Peer"}});
 }

@@ -17,11 +17,37 @@ bool isBlank(const char* s) {
 
 bool isText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
-bool inNamespace(pugi::xml_node element) {
-    if (std::strchr(element.name(), ':')) return true;
-    for (pugi::xml_node n = element; n.type() == pugi::node_element; n = n.parent())
-        if (pugi::xml_attribute xmlns = n.attribute("xmlns")) return *xmlns.value() != '\0';
+// Whether an element, or one above it, is in an XML namespace: a prefixed name, or a
+// non-empty default namespace from the nearest xmlns attribute on the way up (xmlns=""
+// takes it away again).
+struct NamespaceState {
+    bool plain = true;           // neither this element nor any above it is in a namespace
+    bool defaultIsSet = false;   // the default namespace in force here is not empty
+};
+
+// Done for every selected node, so in place rather than through library look-ups.
+bool prefixed(const char* name) {
+    for (; *name; ++name)
+        if (*name == ':') return true;
     return false;
+}
+
+NamespaceState stateBelow(NamespaceState parent, pugi::xml_node element) {
+    bool defaultIsSet = parent.defaultIsSet;
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (name[0] == 'x' && std::strcmp(name, "xmlns") == 0) {
+            defaultIsSet = *a.value() != '\0';
+            break;
+        }
+    }
+    const bool inNamespace = defaultIsSet || prefixed(element.name());
+    return {parent.plain && !inNamespace, defaultIsSet};
+}
+
+NamespaceState stateOf(pugi::xml_node element) {
+    if (element.type() != pugi::node_element) return {};
+    return stateBelow(stateOf(element.parent()), element);
 }
 
 // A value from the feed, quoted for an error line: cut short, control bytes escaped.
@@ -52,13 +78,56 @@ std::unique_ptr<pugi::xml_document> parseFeed(std::string_view text) {
     return doc;
 }
 
+namespace {
+
+// A path of plain names ("games/game"): each step is the element children of that name.
+bool isNamePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    for (const char c : path)
+        if (!(c == '/' || c == '-' || c == '_' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+              (c >= 'a' && c <= 'z')))
+            return false;
+    return path.find("//") == std::string_view::npos;
+}
+
+// The plain elements at a name path below `at`, in document order: what the XPath would
+// select, walked step by step with each element's namespace state worked out on the way
+// down, once.
+void collect(pugi::xml_node at, NamespaceState state, std::string_view path, FeedNodes& out) {
+    const std::size_t slash = path.find('/');
+    const std::string name(path.substr(0, slash));
+    for (pugi::xml_node e = at.child(name.c_str()); e; e = e.next_sibling(name.c_str())) {
+        const NamespaceState below = stateBelow(state, e);
+        if (slash == std::string_view::npos) {
+            if (below.plain) out.push_back(e);
+        } else if (below.plain) {
+            // Under an element in a namespace nothing is plain, so that subtree is skipped.
+            collect(e, below, path.substr(slash + 1), out);
+        }
+    }
+}
+
+}  // namespace
+
 FeedNodes selectFeedNodes(const pugi::xml_document& doc, const char* path) {
     FeedNodes out;
-    for (const pugi::xpath_node& x : doc.select_nodes(path)) {
-        pugi::xml_node n = x.node();
-        bool plain = true;
-        for (pugi::xml_node e = n; plain && e.type() == pugi::node_element; e = e.parent()) plain = !inNamespace(e);
-        if (plain) out.push_back(n);
+    if (isNamePath(path)) {
+        collect(doc, {}, path, out);
+        return out;
+    }
+    const pugi::xpath_node_set found = doc.select_nodes(path);
+    out.reserve(found.size());
+    // Selected nodes come in document order, mostly siblings: their parent's state is worked
+    // out once, not once per node.
+    pugi::xml_node parent;
+    NamespaceState parentState;
+    for (const pugi::xpath_node& x : found) {
+        const pugi::xml_node n = x.node();
+        if (n.parent() != parent) {
+            parent = n.parent();
+            parentState = stateOf(parent);
+        }
+        if (parentState.plain && stateBelow(parentState, n).plain) out.push_back(n);
     }
     return out;
 }
@@ -77,11 +146,14 @@ std::string childText(pugi::xml_node element, const char* name) {
     return innerText(child);
 }
 
-std::string innerText(pugi::xml_node element) {
-    // Iterative: a hostile feed may nest deeper than the stack would take.
-    std::string out;
+namespace {
+
+// Every text node inside `element`, in document order. Iterative: a hostile feed may nest
+// deeper than the stack would take.
+template <class F>
+void forEachText(pugi::xml_node element, F&& f) {
     for (pugi::xml_node cur = element.first_child(); cur;) {
-        if (isText(cur)) out += cur.value();
+        if (isText(cur)) f(cur.value());
         if (pugi::xml_node child = cur.first_child()) {
             cur = child;
             continue;
@@ -90,6 +162,19 @@ std::string innerText(pugi::xml_node element) {
         if (cur == element) break;
         cur = cur.next_sibling();
     }
+}
+
+}  // namespace
+
+std::string innerText(pugi::xml_node element) {
+    // Most elements hold one text: taken as it is.
+    const pugi::xml_node first = element.first_child();
+    if (first && !first.next_sibling() && isText(first)) return first.value();
+    std::size_t length = 0;
+    forEachText(element, [&](const char* t) { length += std::strlen(t); });
+    std::string out;
+    out.reserve(length);
+    forEachText(element, [&](const char* t) { out += t; });
     return out;
 }
 

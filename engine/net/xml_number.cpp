@@ -1,7 +1,6 @@
 // engine/net/xml_number.cpp
 #include "engine/net/xml_number.h"
 
-#include <charconv>
 #include <limits>
 
 namespace engine {
@@ -19,12 +18,15 @@ std::optional<std::int16_t> parseXmlInt16(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    // from_chars takes a '-' of its own; digits only from here on.
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-    std::uint32_t magnitude = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : magnitude;
+    // Digits only from here on. A feed has thousands of ids, so they are read in place.
+    if (text.empty()) return std::nullopt;
+    std::int64_t magnitude = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > 32768) return std::nullopt;   // out of range whatever follows
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
     if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
         return std::nullopt;
     return static_cast<std::int16_t>(value);
