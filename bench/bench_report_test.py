@@ -87,48 +87,70 @@ class Targets(unittest.TestCase):
         pairs, _ = br.pair_results(results)
         return [(v.target, v.met) for v in judge(results, pairs)]
 
-    def test_ratio_bounds_are_exclusive_or_inclusive_as_stated(self):
-        strict = br._ratio_targets("BM_SceneLoad", "scene load", 2.0, inclusive=False)
-        loose = br._ratio_targets("BM_TweenFloat", "float tweens", 1.0, inclusive=True)
+    def test_at_most_a_ratio_includes_the_bound_itself(self):
+        judge = br.ratio_target("BM_SceneLoad", "scene load", 1.5, "10000")
         cases = [
-            ("twice the parse misses 'under 2x'", strict, 40, 20, False),
-            ("just under twice meets it", strict, 39.9, 20, True),
-            ("as fast as tweeny meets 'no slower'", loose, 20, 20, True),
-            ("1% slower misses it", loose, 20.2, 20, False),
+            ("half again the parse meets 'at most 1.5x'", 30, 20, True),
+            ("a hair more misses it", 30.1, 20, False),
+            ("faster than the peer meets it", 10, 20, True),
         ]
-        for name, judge, ours, peer, met in cases:
+        for name, ours, peer, met in cases:
             with self.subTest(name):
-                prefix = "BM_SceneLoad" if judge is strict else "BM_TweenFloat"
-                verdicts = self.judge(judge, run(f"{prefix}_Ours", ours), run(f"{prefix}_Peer", peer))
-                self.assertEqual([m for _, m in verdicts], [met])
+                verdicts = self.judge(judge, run("BM_SceneLoad_Ours/10000", ours), run("BM_SceneLoad_Peer/10000", peer),
+                                      run("BM_SceneLoad_Ours/1000", 1000), run("BM_SceneLoad_Peer/1000", 1))
+                self.assertEqual(verdicts, [("scene load at 10k: ours/peer at most 1.5x", met)])
 
     def test_an_allocation_in_any_repetition_misses_the_zero_allocation_target(self):
-        judge = br._ratio_targets("BM_FrameLoop", "frame loop", 2.0, inclusive=False, allocs=True)
-        verdicts = self.judge(judge, run("BM_FrameLoop_Ours/10000", 11, rep=0, allocs_per_frame=0),
-                              run("BM_FrameLoop_Ours/10000", 12, rep=1, allocs_per_frame=0.5),
-                              run("BM_FrameLoop_Peer/10000", 10))
-        self.assertEqual(verdicts, [("frame loop at 10000: ours/peer < 2", True),
-                                    ("frame loop at 10000: 0 allocations per frame", False)])
+        judge = br.ratio_target("BM_TweenFloat", "float tweens", 0.5, "65536", allocs=True)
+        verdicts = self.judge(judge, run("BM_TweenFloat_Ours/65536", 4, rep=0, allocs_per_frame=0),
+                              run("BM_TweenFloat_Ours/65536", 5, rep=1, allocs_per_frame=0.5),
+                              run("BM_TweenFloat_Peer/65536", 10))
+        self.assertEqual(verdicts, [("float tweens at 65536: ours/peer at most 0.5x", True),
+                                    ("float tweens at 65536: 0 allocations per frame", False)])
 
-    def test_a_missing_case_has_no_figure_rather_than_a_pass(self):
-        judge = br._ratio_targets("BM_TriggerStep", "trigger step", 1.25, inclusive=False)
-        self.assertEqual([m for _, m in self.judge(judge, run("BM_TriggerStep_Ours", 1))], [None])
+    def test_every_size_that_ran_is_judged_and_a_missing_case_has_no_figure(self):
+        judge = br.each_size("BM_ScheduleFire", lambda at: br.ratio_target("BM_ScheduleFire", "schedule fire", 1.5, at))
+        verdicts = self.judge(judge, run("BM_ScheduleFire_Ours/1000", 14), run("BM_ScheduleFire_Peer/1000", 10),
+                              run("BM_ScheduleFire_Ours/10000", 16), run("BM_ScheduleFire_Peer/10000", 10))
+        self.assertEqual(verdicts, [("schedule fire at 1k: ours/peer at most 1.5x", True),
+                                    ("schedule fire at 10k: ours/peer at most 1.5x", False)])
+        self.assertEqual([m for _, m in self.judge(judge, run("BM_ScheduleFire_Ours/1000", 1))], [None])
         self.assertEqual([m for _, m in self.judge(br._tap_target, run("BM_Tap_Peer", 1))], [None])
 
-    def test_tap_and_frame_rate_are_absolute_targets(self):
+    def test_absolute_targets(self):
+        resume = br.counter_target("BM_RoutineResume_Ours/1000", "ns_per_call", "resume", 10, "ns")
         cases = [
             ("tap at 9.9 us", br._tap_target, [run("BM_Tap_Ours", 9.9)], [True]),
-            ("tap at 10 us", br._tap_target, [run("BM_Tap_Ours", 10)], [False]),
+            ("tap at 10 us is not under 10", br._tap_target, [run("BM_Tap_Ours", 10)], [False]),
+            ("a resume of 10 ns is at most 10", resume, [run("BM_RoutineResume_Ours/1000", 1, ns_per_call=10)], [True]),
+            ("a resume of 10.5 ns is not", resume, [run("BM_RoutineResume_Ours/1000", 1, ns_per_call=10.5)], [False]),
             ("a frame in 16 ms is 62 fps", br._render_target, [run("BM_RenderFrame", 16, unit="ms")], [True]),
             ("the case's own fps counter wins", br._render_target, [run("BM_RenderFrame", 10, unit="ms", fps=45)], [False]),
             ("every level is judged, a bare clear is not", br._render_target,
              [run("BM_RenderGameplay/1/real_time", 10, unit="ms"), run("BM_RenderGameplay/6/real_time", 20, unit="ms"),
-              run("BM_ClearAndPresentOnly/real_time", 1, unit="ms")], [True, False]),
-            ("nothing ran", br._render_target, [], [None]),
+              run("BM_RenderClearOnly/real_time", 1, unit="ms")], [True, False]),
+            ("nothing drawn", br._render_target, [], [None]),
+            ("allocations in a level's frames or its sounds' start", br._level_allocations,
+             [run("BM_LevelFrames/1", 1, allocs_per_frame=0), run("BM_LevelFrames/4", 1, allocs_per_frame=2),
+              run("BM_LevelSoundsStart/4", 1, allocs=0)], [True, False, True]),
         ]
         for name, judge, runs, met in cases:
             with self.subTest(name):
                 self.assertEqual([m for _, m in self.judge(judge, *runs)], met)
+
+
+class Scaling(unittest.TestCase):
+    def test_cost_per_item_against_the_size_before_shows_growth_beyond_linear(self):
+        results = br.parse_results({"benchmarks": [
+            run("BM_FrameLoop_Ours/1000", 1), run("BM_FrameLoop_Peer/1000", 1),
+            run("BM_FrameLoop_Ours/10000", 10), run("BM_FrameLoop_Peer/10000", 10),
+            run("BM_FrameLoop_Ours/100000", 300), run("BM_FrameLoop_Peer/100000", 100),
+        ]})
+        pairs, _ = br.pair_results(results)
+        table = "\n".join(br.scaling_tables([{"cores": 2, "pairs": pairs}]))
+        self.assertIn("### Frame loop (2 cores)", table)
+        self.assertIn("| 10k | 10 us | 1 ns | 10 us | 1 ns | 1.00x | 1.00 |", table)
+        self.assertIn("| 100k | 300 us | 3 ns | 100 us | 1 ns | 3.00x | 3.00 |", table)
 
 
 class WholeReport(unittest.TestCase):
@@ -136,8 +158,8 @@ class WholeReport(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             bench = Path(tmp) / "bench"
             bench.mkdir()
-            doc = {"benchmarks": [run("BM_TweenFloat_Ours/10000", 12, allocs_per_frame=0),
-                                  run("BM_TweenFloat_Peer/10000", 10)]}
+            doc = {"benchmarks": [run("BM_TweenFloat_Ours/65536", 12, allocs_per_frame=0),
+                                  run("BM_TweenFloat_Peer/65536", 10)]}
             self.fake(bench / "bench_tween", doc)
             (bench / "bench_feed").write_text("#!/bin/sh\nexit 3\n")
             (bench / "bench_feed").chmod(0o755)
@@ -150,10 +172,17 @@ class WholeReport(unittest.TestCase):
         self.assertEqual(status, 1)   # the feed binary failed
         self.assertIn("Generated by `make bench`", report)
         self.assertIn(f"{os.cpu_count()} cores (nproc)", report)
-        self.assertIn("| BM_TweenFloat/10000 | 12 us | 10 us | 1.20x |", report)
-        self.assertIn("| bench_tween | float tweens at 10000: ours/peer <= 1 | 1.20x (12 us vs 10 us) | **NOT MET** |", report)
+        self.assertIn("at the start", report)
+        self.assertIn("| BM_TweenFloat/65536 | 12 us | 10 us | 1.20x |", report)
+        for cores in (1, 2):
+            self.assertIn(f"| bench_tween | float tweens at 65536: ours/peer at most 0.5x | {cores} | 1.20x (12 us vs 10 us) "
+                          "| **not met** |", report)
+        self.assertIn("| bench_tween | vec3 tweens at 65536: ours/peer at most 0.5x | 1 | no figure (case missing or failed) "
+                      "| no figure |", report)
         self.assertIn("The run failed: exited with status 3", report)
-        self.assertIn("| bench_render | a frame of the busiest level at 1280x720: >= 60 fps | not built | no figure |", report)
+        self.assertIn("| bench_render | a frame of the busiest level at 1280x720: at least 60 fps | 8 | not built | no figure |",
+                      report)
+        self.assertIn("What is timed: ours: World::frame with N float tweens", report)
         self.assertIn("A profile lives here.", report)
 
     @staticmethod

@@ -111,21 +111,24 @@ def pair_results(results: dict[str, Result]) -> tuple[list[Pair], list[Result]]:
 
 
 # ---------------------------------------------------------------------------------------
-# What the report knows about each binary: the hot path it measures, the peer, the targets.
+# What the report knows about each binary: the hot path it measures, what each side times,
+# the targets (as the table of targets states them) and the cores it runs on.
 
 @dataclass
 class Verdict:
     target: str
     figure: str
     met: Optional[bool]       # None: no figure to judge
+    cores: int = 0            # the run it comes from; set when the runs are judged
 
 
 @dataclass
 class HotPath:
     binary: str
     title: str
-    peer: str
+    timed: str                # what each side times, for the reader of the report
     targets: Callable[[dict[str, Result], list[Pair]], list[Verdict]] = lambda results, pairs: []
+    cores: tuple[int, ...] = (1, 2)   # each binary runs pinned to 1 core, then to 2
 
 
 def _fmt_ns(ns: float) -> str:
@@ -135,82 +138,172 @@ def _fmt_ns(ns: float) -> str:
     return f"{ns:.3g} ns"
 
 
-def _ratio_targets(prefix: str, what: str, bound: float, inclusive: bool, allocs: bool = False):
-    """A ratio bound on every pair of one case family, and optionally zero allocations."""
+def _fmt_n(n: int) -> str:
+    for suffix, scale in (("M", 1_000_000), ("k", 1000)):
+        if n >= scale and n % scale == 0:
+            return f"{n // scale}{suffix}"
+    return str(n)
+
+
+def _pair(pairs: list[Pair], family: str, at: Optional[str]) -> Optional[Pair]:
+    case = family + (f"/{at}" if at else "")
+    return next((p for p in pairs if p.case == case), None)
+
+
+def ratio_target(family: str, what: str, bound: float, at: Optional[str] = None, allocs: bool = False):
+    """'At most `bound` x' for the pair `family`[/`at`], and optionally zero allocations."""
+    label = what + (f" at {_fmt_n(int(at))}" if at and at.isdigit() else "")
+
     def judge(results, pairs):
-        out = []
-        family = [p for p in pairs if p.case.split("/")[0] == prefix]
-        if not family:
-            return [Verdict(f"{what}: ours/peer {'<=' if inclusive else '<'} {bound:g}", "no figure (case missing or failed)", None)]
-        for p in family:
-            ok = p.ratio <= bound if inclusive else p.ratio < bound
-            at = p.case.partition("/")[2]
-            label = f"{what}{' at ' + at if at else ''}"
-            out.append(Verdict(f"{label}: ours/peer {'<=' if inclusive else '<'} {bound:g}",
-                               f"{p.ratio:.2f}x ({_fmt_ns(p.ours.real_ns)} vs {_fmt_ns(p.peer.real_ns)})", ok))
-            if allocs:
-                a = p.ours.max_allocs_per_frame
-                out.append(Verdict(f"{label}: 0 allocations per frame",
-                                   "not counted" if a is None else f"{a:g} per frame (worst repetition)",
-                                   None if a is None else a == 0))
+        p = _pair(pairs, family, at)
+        out = [Verdict(f"{label}: ours/peer at most {bound:g}x",
+                       "no figure (case missing or failed)" if p is None else
+                       f"{p.ratio:.2f}x ({_fmt_ns(p.ours.real_ns)} vs {_fmt_ns(p.peer.real_ns)})",
+                       None if p is None else p.ratio <= bound)]
+        if allocs:
+            a = p.ours.max_allocs_per_frame if p else None
+            out.append(Verdict(f"{label}: 0 allocations per frame",
+                               "no figure" if a is None else f"{a:g} per frame (worst repetition)",
+                               None if a is None else a == 0))
         return out
+    return judge
+
+
+def each_size(family: str, make):
+    """One target per size the family ran at (`make(at)` gives its judge)."""
+    def judge(results, pairs):
+        sizes = [p.case.partition("/")[2] for p in pairs if p.case.split("/")[0] == family]
+        if not sizes:
+            return make(None)(results, pairs)
+        return [v for at in sizes for v in make(at)(results, pairs)]
+    return judge
+
+
+def counter_target(case: str, counter: str, what: str, bound: float, unit: str):
+    """'At most `bound` `unit`' for a counter of our side of a case."""
+    def judge(results, pairs):
+        r = results.get(case)
+        v = r.counters.get(counter) if r else None
+        return [Verdict(f"{what}: at most {bound:g} {unit}", "no figure" if v is None else f"{v:.3g} {unit}",
+                        None if v is None else v <= bound)]
     return judge
 
 
 def _tap_target(results, pairs):
     r = results.get("BM_Tap_Ours")
     if r is None:
-        return [Verdict("a tap on 1k UI elements < 10 us", "no figure (case missing or failed)", None)]
-    return [Verdict("a tap on 1k UI elements < 10 us", _fmt_ns(r.real_ns), r.real_ns < 10_000)]
+        return [Verdict("a tap on 1k UI elements: under 10 us", "no figure (case missing or failed)", None)]
+    return [Verdict("a tap on 1k UI elements: under 10 us", _fmt_ns(r.real_ns), r.real_ns < 10_000)]
+
+
+def _level_allocations(results, pairs):
+    """Zero allocations in every level's steady-state frames, and when level 4's sounds start
+    (BM_LevelFrames/<level>: allocs_per_frame; BM_LevelSoundsStart/<level>: allocs)."""
+    out = []
+    for name, r in results.items():
+        level = name.partition("/")[2]
+        if name.startswith("BM_LevelFrames/"):
+            a = r.max_allocs_per_frame
+            out.append(Verdict(f"level {level}, steady-state frames: 0 allocations",
+                               "no figure" if a is None else f"{a:g} per frame (worst repetition)",
+                               None if a is None else a == 0))
+        elif name.startswith("BM_LevelSoundsStart/"):
+            a = r.counters.get("allocs")
+            out.append(Verdict(f"level {level}, the frames its sounds start in: 0 allocations",
+                               "no figure" if a is None else f"{a:g}", None if a is None else a == 0))
+    return out or [Verdict("every level's steady-state frames: 0 allocations", "no figure (no case ran)", None)]
+
+
+def _fps(r: Result) -> float:
+    return r.counters.get("fps", 1e9 / r.real_ns if r.real_ns > 0 else 0.0)
 
 
 def _render_target(results, pairs):
-    """At least 60 frames per second on every level drawn (BM_RenderGameplay/<level>; other
-    cases, such as a bare clear, are figures only): the case's own "fps" counter where it
-    reports one, otherwise one frame per iteration."""
+    """At least 60 frames per second for every level drawn (BM_RenderGameplay/<level>), with
+    the case's own "fps" counter where it reports one, otherwise one frame per iteration.
+    Other cases (a bare clear) are figures only."""
     verdicts = []
-    levels = {n: r for n, r in results.items() if n.startswith("BM_RenderGameplay")}
-    for name, r in (levels or results).items():
-        fps = r.counters.get("fps", 1e9 / r.real_ns if r.real_ns > 0 else 0.0)
+    for name, r in results.items():
+        if not name.startswith("BM_Render") or name.startswith("BM_RenderClear"):
+            continue
         extra = f", {r.counters['triangles']:.0f} triangles" if "triangles" in r.counters else ""
-        verdicts.append(Verdict(f"{name}: >= 60 frames per second", f"{fps:.1f} fps ({_fmt_ns(r.real_ns)} per frame{extra})",
-                                fps >= 60))
-    return verdicts or [Verdict("a frame of the busiest level at 1280x720: >= 60 fps", "no figure (no case ran)", None)]
+        verdicts.append(Verdict(f"{name}: at least 60 frames per second",
+                                f"{_fps(r):.1f} fps ({_fmt_ns(r.real_ns)} per frame{extra})", _fps(r) >= 60))
+    return verdicts or [Verdict("a frame of the busiest level at 1280x720: at least 60 fps", "no figure (no case ran)", None)]
 
 
 HOT_PATHS = [
-    HotPath("bench_frame_loop", "Frame loop: World::frame over N components with a trivial Update",
-            "a plain loop of virtual calls over a vector of heap objects",
-            _ratio_targets("BM_FrameLoop", "frame loop", 2.0, inclusive=False, allocs=True)),
-    HotPath("bench_routines", "Routines and schedules: one routine resume / one by-name schedule fire",
-            "a std::function call queue making the same calls (no target was set)"),
-    HotPath("bench_tween", "Tweens: N concurrent looping float and vec3 tweens, one frame",
-            "tweeny driving the same values",
-            lambda res, pairs: _ratio_targets("BM_TweenFloat", "float tweens", 1.0, inclusive=True, allocs=True)(res, pairs)
-            + _ratio_targets("BM_TweenVec3", "vec3 tweens", 1.0, inclusive=True, allocs=True)(res, pairs)),
-    HotPath("bench_hit_test", "Hit testing: a tap on a screen of 1k UI elements through the event system",
-            "a reverse scan over the same rectangles computed beforehand", _tap_target),
-    HotPath("bench_physics", "Physics: one fixed step with 1k triggers and 10k moving colliders; 100k ray casts",
-            "the same scenes driven through Bullet directly",
-            lambda res, pairs: _ratio_targets("BM_TriggerStep", "trigger step", 1.25, inclusive=False)(res, pairs)
-            + _ratio_targets("BM_Raycast100k", "100k ray casts (same comparison)", 1.25, inclusive=False)(res, pairs)),
-    HotPath("bench_feed", "Feed parsing: reading a 1 MiB promotion feed",
-            "the same walk through pugixml alone",
-            _ratio_targets("BM_FeedReader", "feed reader, equal within noise (5%)", 1.05, inclusive=True)),
-    HotPath("bench_scene_load", "Scene loading: a 10k-object scene file, parse and load",
-            "parsing the same JSON with nlohmann alone",
-            _ratio_targets("BM_SceneLoad", "scene load", 2.0, inclusive=False)),
-    HotPath("bench_prefs", "Preferences writes: a flush of 8 keys",
-            "the same 8 upserts through raw SQLite in one transaction (no target was set)"),
-    HotPath("bench_render", "Rendering: one frame of the busiest level at 1280x720, off-screen",
-            "none (an absolute target)", _render_target),
+    HotPath("bench_frame_loop", "Frame loop: N components with a trivial Update",
+            "ours: World::frame, every phase of it, with N active components whose Update adds one to a counter; "
+            "peer: a plain loop of virtual Update calls over a vector of N heap objects doing the same, same N",
+            lambda res, pairs: ratio_target("BM_FrameLoop", "frame loop", 1.5, "100000")(res, pairs)
+            + ratio_target("BM_FrameLoop", "frame loop", 1.5, "1000000")(res, pairs)),
+    HotPath("bench_routines", "Routines and schedules: one routine resume, one by-name schedule fire",
+            "ours: World::frame with N routines each looping on NextFrame (a resume each), or N components each "
+            "firing a by-name schedule that schedules itself again; peer: a std::function call queue making the "
+            "same N calls a frame, each call queuing its next one",
+            lambda res, pairs: each_size("BM_RoutineResume", lambda at: ratio_target("BM_RoutineResume", "routine resume", 1.0, at))(res, pairs)
+            + each_size("BM_RoutineResume", lambda at: counter_target(f"BM_RoutineResume_Ours/{at}", "ns_per_call",
+                                                                      f"routine resume at {_fmt_n(int(at)) if at else '?'}",
+                                                                      10, "ns a resume"))(res, pairs)
+            + each_size("BM_ScheduleFire", lambda at: ratio_target("BM_ScheduleFire", "schedule fire by name", 1.5, at))(res, pairs)),
+    HotPath("bench_tween", "Tweens: N concurrent looping tweens, one frame",
+            "ours: World::frame with N float tweens of a field of N objects' components (getter and setter), or N "
+            "vec3 tweens of N objects' local positions; peer: tweeny stepping the same N tweens and writing the same "
+            "fields of the same objects",
+            lambda res, pairs: ratio_target("BM_TweenFloat", "float tweens", 0.5, "65536", allocs=True)(res, pairs)
+            + ratio_target("BM_TweenVec3", "vec3 tweens", 0.5, "65536")(res, pairs)),
+    HotPath("bench_physics", "Physics: trigger contacts and ray casts",
+            "ours: one fixed step of World::frame with N/10 trigger zones and N moving colliders (pose sync from "
+            "transforms, collision pass, contact tracking, callbacks to a component), and 100k ray casts through "
+            "PhysicsWorld::Raycast; peer: Bullet driven directly on the same scenes and motion (poses set by hand, "
+            "the same collision pass, the overlapping pairs read back), and the same 100k rays through rayTest",
+            ratio_target("BM_TriggerStep", "trigger contacts, 1k zones x 10k colliders", 1.25, "10000")),
+    HotPath("bench_feed", "Feed reading: a 1 MiB promotion feed",
+            "ours: ads::readFeedText with a promotion reader's steps (the parse and its checks, the count step, the "
+            "promotion pick over every game); peer: pugixml alone doing the same reading (same parse options, the "
+            "two selections, as_int ids, the picked game's texts); both from the same text, every string freed in "
+            "the loop",
+            ratio_target("BM_Feed", "feed reading", 1.05)),
+    HotPath("bench_scene_load", "Scene loading: a scene file of N objects",
+            "ours: SceneLoader::load from the file (read, parse, build and activate the objects, the parsed "
+            "document freed); peer: reading the same file and parsing it with nlohmann alone, its document freed; "
+            "the world's teardown after each load is left out",
+            ratio_target("BM_SceneLoad", "scene load", 1.5, "10000")),
+    HotPath("bench_prefs", "Preferences: a durable save of 8 keys",
+            "ours: the game's progress save, PrefsStore::flush of 8 changed keys (committed and synced); peer: one "
+            "write and fsync of the same bytes to a file",
+            ratio_target("BM_PrefsFlush8", "durable progress save of 8 keys", 2.0)),
+    HotPath("bench_hit_test", "Hit testing: a tap on a screen of 1k UI elements",
+            "ours: EventSystem::tap, a press and release through the event system (layout refreshed, hit test, "
+            "click); peer, for scale only: a reverse scan over the same rectangles computed beforehand",
+            _tap_target),
+    HotPath("bench_levels", "Level frames: heap allocations of the game's own frames",
+            "ours: World::frame of the gameplay scene at each level, counting every operator new of the process "
+            "over steady-state frames, and over the frames in which level 4's sounds start; no peer",
+            _level_allocations),
+    HotPath("bench_render", "Rendering: a frame of the busiest level, off-screen",
+            "ours: one frame of the gameplay scene drawn off-screen at 1280x720, read back; no peer side (an "
+            "absolute target)", _render_target, cores=(2, 8)),
 ]
+
+# The scaling table: the cases of each family at these sizes, ours beside the peer.
+SCALING = [("Frame loop", "BM_FrameLoop", "component"), ("Float tweens", "BM_TweenFloat", "tween"),
+           ("Vec3 tweens", "BM_TweenVec3", "tween"), ("Scene load", "BM_SceneLoad", "object"),
+           ("Trigger step", "BM_TriggerStep", "collider")]
+SCALING_SIZES = (1000, 10_000, 100_000, 1_000_000)
 
 
 # ---------------------------------------------------------------------------------------
 # Running.
 
-def run_binary(path: Path, cpu: Optional[int], min_time: float, repetitions: int) -> tuple[Optional[dict], str, list[str]]:
+def cpu_set(cores: int, last: int) -> str:
+    """The `cores` highest-numbered cores up to `last`, for taskset: "14" or "13-14"."""
+    first = last - cores + 1
+    return str(last) if cores == 1 else f"{first}-{last}"
+
+
+def run_binary(path: Path, cpus: Optional[str], min_time: float, repetitions: int) -> tuple[Optional[dict], str, list[str]]:
     """Runs one binary; its console output goes to ours. Returns the JSON (None on failure),
     an error text, and the command line."""
     with tempfile.TemporaryDirectory() as tmp:
@@ -219,8 +312,8 @@ def run_binary(path: Path, cpu: Optional[int], min_time: float, repetitions: int
         # spells of a busy machine and the ratio of the medians is not tilted by when each ran.
         cmd = [str(path), f"--benchmark_min_time={min_time:g}", f"--benchmark_repetitions={repetitions}",
                "--benchmark_enable_random_interleaving=true", f"--benchmark_out={out}", "--benchmark_out_format=json"]
-        if cpu is not None:
-            cmd = ["taskset", "-c", str(cpu)] + cmd
+        if cpus is not None:
+            cmd = ["taskset", "-c", cpus] + cmd
         print(f"== {' '.join(cmd)}", flush=True)
         proc = subprocess.run(cmd, stdout=sys.stdout, stderr=sys.stderr)
         if proc.returncode != 0:
@@ -252,6 +345,10 @@ def git_revision(repo: Path) -> str:
         return "unknown"
 
 
+def load_average() -> str:
+    return ", ".join(f"{x:.1f}" for x in os.getloadavg()) if hasattr(os, "getloadavg") else "unknown"
+
+
 # ---------------------------------------------------------------------------------------
 # Writing.
 
@@ -268,45 +365,83 @@ def _counters_text(r: Result) -> str:
     return ", ".join(shown)
 
 
+def _cores_text(n: int) -> str:
+    return "1 core" if n == 1 else f"{n} cores"
+
+
+def scaling_tables(runs: list[dict]) -> list[str]:
+    """Per family, ours and the peer at each size and the cost per item, so that growth beyond
+    linear shows: "per item vs the size before" is 1.00 for linear growth."""
+    lines = []
+    for title, family, item in SCALING:
+        for run in runs:
+            by_size = {}
+            for p in run["pairs"]:
+                name, _, at = p.case.partition("/")
+                if name == family and at.isdigit() and int(at) in SCALING_SIZES:
+                    by_size[int(at)] = p
+            if not by_size:
+                continue
+            lines += [f"### {title} ({_cores_text(run['cores'])})", "",
+                      f"| N | Ours | Ours per {item} | Peer | Peer per {item} | Ours / peer | Ours per {item} vs the size before |",
+                      "|---|---|---|---|---|---|---|"]
+            before = None
+            for n in sorted(by_size):
+                p = by_size[n]
+                per = p.ours.real_ns / n
+                growth = f"{per / before:.2f}" if before else ""
+                lines.append(f"| {_fmt_n(n)} | {_fmt_ns(p.ours.real_ns)} | {_fmt_ns(per)} | {_fmt_ns(p.peer.real_ns)} | "
+                             f"{_fmt_ns(p.peer.real_ns / n)} | {p.ratio:.2f}x | {growth} |")
+                before = per
+            lines.append("")
+    return lines
+
+
 def render_report(machine: dict, sections: list[dict], notes: str) -> str:
     lines = ["# Benchmark report", "",
              f"Generated by `{machine['command']}` on {machine['date']} (revision {machine['revision']}).", "",
-             f"- Machine: {machine['cpu']}, {machine['cores']} cores (nproc); {machine['pinning']}; "
-             f"load average {machine['load']} at the start.",
+             f"- Machine: {machine['cpu']}, {machine['cores']} cores (nproc); load average (1, 5, 15 min) "
+             f"{machine['load']} at the start, {machine['load_end']} at the end.",
+             f"- Pinning: {machine['pinning']}.",
              f"- Each case: `--benchmark_min_time={machine['min_time']:g} --benchmark_repetitions={machine['repetitions']} "
              "--benchmark_enable_random_interleaving=true` (the repetitions of all cases in random turns); "
              "figures are the median over the repetitions, wall time; ratios are ours over the peer, from the same run.",
              f"- Build: {machine['build']}.", ""]
-    verdicts = [(s["path"], v) for s in sections for v in s["verdicts"]]
+    verdicts = [(s["path"], v) for s in sections for run in s["runs"] for v in run["verdicts"]]
     missed = [v for _, v in verdicts if v.met is False]
     unknown = [v for _, v in verdicts if v.met is None]
     lines += ["## Targets", "",
               f"{len(verdicts) - len(missed) - len(unknown)} met, {len(missed)} not met, {len(unknown)} without a figure.", "",
-              "| Hot path | Target | Figure | Result |", "|---|---|---|---|"]
+              "| Hot path | Target | Cores | Figure | Result |", "|---|---|---|---|---|"]
     for path, v in verdicts:
-        result = "met" if v.met else ("**NOT MET**" if v.met is False else "no figure")
-        lines.append(f"| {path.binary} | {v.target} | {v.figure} | {result} |")
+        result = "met" if v.met else ("**not met**" if v.met is False else "no figure")
+        lines.append(f"| {path.binary} | {v.target} | {v.cores or '-'} | {v.figure} | {result} |")
     lines.append("")
+    scaling = scaling_tables([run for s in sections for run in s["runs"]])
+    if scaling:
+        lines += ["## Scaling", ""] + scaling
     lines += ["## Hot paths", ""]
     for s in sections:
         path: HotPath = s["path"]
-        lines += [f"### {path.title}", "", f"Binary `{path.binary}`; peer: {path.peer}.", ""]
-        if s["error"]:
-            lines += [f"{s['error']}.", ""]
-            continue
-        if s["pairs"]:
-            lines += ["| Case | Ours | Peer | Ours / peer | Our counters |", "|---|---|---|---|---|"]
-            for p in s["pairs"]:
-                lines.append(f"| {p.case} | {_fmt_ns(p.ours.real_ns)} | {_fmt_ns(p.peer.real_ns)} | {p.ratio:.2f}x | "
-                             f"{_counters_text(p.ours)} |")
-            lines.append("")
-        if s["others"]:
-            lines += ["| Other case | Time | Counters |", "|---|---|---|"]
-            for r in s["others"]:
-                lines.append(f"| {r.name} | {_fmt_ns(r.real_ns)} | {_counters_text(r)} |")
-            lines.append("")
-        shown = [re.sub(r"^--benchmark_out=.*", "--benchmark_out=OUT.json", a) for a in s["command"]]
-        lines += [f"Command: `{' '.join(shown)}`", ""]
+        lines += [f"### {path.title}", "", f"Binary `{path.binary}`. What is timed: {path.timed}.", ""]
+        for run in s["runs"]:
+            lines += [f"#### {_cores_text(run['cores'])}", ""]
+            if run["error"]:
+                lines += [f"{run['error']}.", ""]
+                continue
+            if run["pairs"]:
+                lines += ["| Case | Ours | Peer | Ours / peer | Our counters |", "|---|---|---|---|---|"]
+                for p in run["pairs"]:
+                    lines.append(f"| {p.case} | {_fmt_ns(p.ours.real_ns)} | {_fmt_ns(p.peer.real_ns)} | {p.ratio:.2f}x | "
+                                 f"{_counters_text(p.ours)} |")
+                lines.append("")
+            if run["others"]:
+                lines += ["| Other case | Time | Counters |", "|---|---|---|"]
+                for r in run["others"]:
+                    lines.append(f"| {r.name} | {_fmt_ns(r.real_ns)} | {_counters_text(r)} |")
+                lines.append("")
+            shown = [re.sub(r"^--benchmark_out=.*", "--benchmark_out=OUT.json", a) for a in run["command"]]
+            lines += [f"Command: `{' '.join(shown)}` (load average {run['load']} before it)", ""]
     if notes.strip():
         lines += ["## Notes", "", notes.strip(), ""]
     return "\n".join(lines)
@@ -320,45 +455,63 @@ def main(argv: list[str]) -> int:
     ap.add_argument("--command", default="scripts/bench_report.py", help="the command shown in the report")
     ap.add_argument("--min-time", type=float, default=0.5)
     ap.add_argument("--repetitions", type=int, default=5)
-    ap.add_argument("--cpu", default="auto", help="core to pin every binary to: a number, 'auto' (the last one) or 'none'")
+    ap.add_argument("--cpu", default="auto",
+                    help="the highest core to pin to: a number, 'auto' (the last one) or 'none' (unpinned); "
+                         "a binary pinned to n cores gets that core and the n-1 below it")
+    ap.add_argument("--only", help="run only these binaries (comma-separated names), for a quick look")
     ap.add_argument("--build", default="RelWithDebInfo", help="build type, for the report")
     args = ap.parse_args(argv)
 
     cores = os.cpu_count() or 1
-    cpu: Optional[int] = None
+    last: Optional[int] = None
     if args.cpu == "auto":
-        cpu = cores - 1 if shutil.which("taskset") else None
+        last = cores - 1 if shutil.which("taskset") else None
     elif args.cpu != "none":
-        cpu = int(args.cpu)
-    if cpu is not None and not shutil.which("taskset"):
+        last = int(args.cpu)
+    if last is not None and not shutil.which("taskset"):
         print("bench_report: taskset not found; running unpinned", file=sys.stderr)
-        cpu = None
+        last = None
 
-    load = ", ".join(f"{x:.1f}" for x in os.getloadavg()) if hasattr(os, "getloadavg") else "unknown"
+    load = load_average()
     sections = []
     failures = 0
     known = {p.binary for p in HOT_PATHS}
     extra = sorted(p.name for p in args.bench_dir.glob("bench_*") if p.is_file() and os.access(p, os.X_OK)
                    and p.name not in known)
-    for path in HOT_PATHS + [HotPath(name, f"Other benchmark {name}", "none") for name in extra]:
+    only = set(args.only.split(",")) if args.only else None
+    for path in HOT_PATHS + [HotPath(name, f"Other benchmark {name}", "see its source") for name in extra]:
+        if only and path.binary not in only:
+            continue
         binary = args.bench_dir / path.binary
-        section = {"path": path, "pairs": [], "others": [], "error": "", "command": [str(binary)], "verdicts": []}
-        if not binary.exists():
-            section["error"] = "Not built"
-            section["verdicts"] = [Verdict(v.target, "not built", None) for v in path.targets({}, [])]
-        else:
-            doc, error, cmd = run_binary(binary, cpu, args.min_time, args.repetitions)
-            section["command"] = cmd
-            if doc is None:
-                failures += 1
-                section["error"] = f"The run failed: {error}"
-                section["verdicts"] = [Verdict(v.target, "run failed", None) for v in path.targets({}, [])]
+        section = {"path": path, "runs": []}
+        for n in path.cores:
+            run = {"cores": n, "pairs": [], "others": [], "error": "", "command": [str(binary)], "verdicts": [],
+                   "load": load_average()}
+            if not binary.exists():
+                run["error"] = "Not built"
+                run["verdicts"] = [Verdict(v.target, "not built", None) for v in path.targets({}, [])]
+            elif last is not None and n > last + 1:
+                run["error"] = f"Not run: the machine has {cores} cores"
+                run["verdicts"] = [Verdict(v.target, f"not run (needs {n} cores)", None) for v in path.targets({}, [])]
             else:
-                results = parse_results(doc)
-                section["pairs"], section["others"] = pair_results(results)
-                section["verdicts"] = path.targets(results, section["pairs"])
+                doc, error, cmd = run_binary(binary, None if last is None else cpu_set(n, last), args.min_time, args.repetitions)
+                run["command"] = cmd
+                if doc is None:
+                    failures += 1
+                    run["error"] = f"The run failed: {error}"
+                    run["verdicts"] = [Verdict(v.target, "run failed", None) for v in path.targets({}, [])]
+                else:
+                    results = parse_results(doc)
+                    run["pairs"], run["others"] = pair_results(results)
+                    run["verdicts"] = path.targets(results, run["pairs"])
+            for v in run["verdicts"]:
+                v.cores = n
+            section["runs"].append(run)
         sections.append(section)
 
+    pinning = ("each binary pinned with taskset to 1 core, then to 2 (the render benchmark to 2, then to 8), "
+               f"the highest-numbered ones: core {last}, cores {cpu_set(2, last)}, cores {cpu_set(8, last)}"
+               if last is not None else "not pinned; the core counts below are what the runs would have been pinned to")
     machine = {
         "command": args.command,
         "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
@@ -366,15 +519,17 @@ def main(argv: list[str]) -> int:
         "cpu": cpu_model(),
         "cores": cores,
         "load": load,
-        "pinning": f"every binary pinned to core {cpu} with taskset" if cpu is not None else "not pinned to a core",
+        "load_end": load_average(),
+        "pinning": pinning,
         "min_time": args.min_time,
         "repetitions": args.repetitions,
         "build": args.build,
     }
     notes = args.notes.read_text() if args.notes and args.notes.exists() else ""
     args.out.write_text(render_report(machine, sections, notes))
-    missed = [v for s in sections for v in s["verdicts"] if v.met is False]
-    print(f"bench_report: wrote {args.out}; {len(missed)} target(s) not met" + "".join(f"\n  not met: {v.target}: {v.figure}" for v in missed))
+    missed = [v for s in sections for run in s["runs"] for v in run["verdicts"] if v.met is False]
+    print(f"bench_report: wrote {args.out}; {len(missed)} target(s) not met" +
+          "".join(f"\n  not met ({_cores_text(v.cores)}): {v.target}: {v.figure}" for v in missed))
     return 1 if failures else 0
 
 
