@@ -130,9 +130,10 @@ class Targets(unittest.TestCase):
              [run("BM_RenderGameplay/1/real_time", 10, unit="ms"), run("BM_RenderGameplay/6/real_time", 20, unit="ms"),
               run("BM_RenderClearOnly/real_time", 1, unit="ms")], [True, False]),
             ("nothing drawn", br._render_target, [], [None]),
-            ("allocations in a level's frames or its sounds' start", br._level_allocations,
-             [run("BM_LevelFrames/1", 1, allocs_per_frame=0), run("BM_LevelFrames/4", 1, allocs_per_frame=2),
-              run("BM_LevelSoundsStart/4", 1, allocs=0)], [True, False, True]),
+            ("allocations in a level's frames, or in those its sounds start in", br._level_allocations,
+             [run("BM_LevelFrames/1", 1, allocs_per_frame=0, sounds=3, allocs_at_sounds=0),
+              run("BM_LevelFrames/3", 1, allocs_per_frame=0.001, sounds=3, allocs_at_sounds=0),
+              run("BM_LevelFrames/4", 1, allocs_per_frame=0, sounds=2, allocs_at_sounds=1)], [True, False, False]),
         ]
         for name, judge, runs, met in cases:
             with self.subTest(name):

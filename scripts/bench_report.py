@@ -197,20 +197,18 @@ def _tap_target(results, pairs):
 
 
 def _level_allocations(results, pairs):
-    """Zero allocations in every level's steady-state frames, and when level 4's sounds start
-    (BM_LevelFrames/<level>: allocs_per_frame; BM_LevelSoundsStart/<level>: allocs)."""
+    """Zero allocations in every level's steady-state frames, those in which its sounds start
+    included (BM_LevelFrames/<level>: allocs_per_frame, sounds, allocs_at_sounds)."""
     out = []
     for name, r in results.items():
-        level = name.partition("/")[2]
-        if name.startswith("BM_LevelFrames/"):
-            a = r.max_allocs_per_frame
-            out.append(Verdict(f"level {level}, steady-state frames: 0 allocations",
-                               "no figure" if a is None else f"{a:g} per frame (worst repetition)",
-                               None if a is None else a == 0))
-        elif name.startswith("BM_LevelSoundsStart/"):
-            a = r.counters.get("allocs")
-            out.append(Verdict(f"level {level}, the frames its sounds start in: 0 allocations",
-                               "no figure" if a is None else f"{a:g}", None if a is None else a == 0))
+        if not name.startswith("BM_LevelFrames/"):
+            continue
+        a = r.max_allocs_per_frame
+        sounds = r.counters.get("sounds")
+        extra = "" if sounds is None else f"; {sounds:.0f} sounds started, {r.counters.get('allocs_at_sounds', 0):.0f} allocations in their frames"
+        out.append(Verdict(f"level {name.partition('/')[2]}, steady-state frames (sounds starting included): 0 allocations",
+                           "no figure" if a is None else f"{a:g} per frame (worst repetition){extra}",
+                           None if a is None else a == 0 and r.counters.get("allocs_at_sounds", 0) == 0))
     return out or [Verdict("every level's steady-state frames: 0 allocations", "no figure (no case ran)", None)]
 
 
