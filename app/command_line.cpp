@@ -88,6 +88,12 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
                 return parseSize(v, w, h) ? std::string() : "must look like 1280x720, got \"" + v + "\"";
             },
             "", ""));
+    cli.add_option("--msaa", line.msaa, "samples per pixel for smooth edges, in the window and in pictures alike: 0, 2 or 4")
+        ->type_name("N")
+        ->check(CLI::IsMember({0, 2, 4}).description(""));
+    cli.add_option("--vsync", line.vsync, "on: a window's frames wait for the display; off: as fast as --fps allows")
+        ->type_name("on|off")
+        ->check(CLI::IsMember({"on", "off"}).description(""));
     cli.add_option("--script", line.scriptFile, "scripted input, one command a line")->type_name("FILE");
     cli.add_option("--log", line.logFile, "write every debug-log line to FILE")->type_name("FILE");
     cli.add_option("--trace", line.traceFile, "write JSON Lines of platform calls to FILE")->type_name("FILE");

@@ -22,6 +22,8 @@ struct CommandLine {
     double maxSeconds = 0;   // 0: no limit beyond the script (60 s headless without one)
     std::vector<std::string> snapshotEvery;   // SECONDS DIR, or empty
     std::string recordFile;
+    int msaa = 4;                 // samples per pixel: 0, 2 or 4
+    std::string vsync = "on";     // on or off
     bool headless = false, devBuild = false, verbose = false;
     long long seed = 1;
     std::vector<std::string> given;   // the options the command line gave ("--seed", ...)

@@ -34,6 +34,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/ad_services_config.h"
+#include "engine/ui/screen.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
         settings.values["seed"] = args.seed;
         settings.values["screenWidth"] = width;
         settings.values["screenHeight"] = height;
+        settings.values["msaa"] = args.msaa;
 
         // Without --promo-host the app serves content/promo/ itself, so promotions work out of the box.
         if (args.promoHost.empty() && settings.getString("promoHost").empty()) {
@@ -155,12 +157,20 @@ int main(int argc, char** argv) {
         std::unique_ptr<shipyard::WindowLoop> window;
         if (!args.headless) {
             std::string why;
-            window = shipyard::WindowLoop::open(world, width, height, args.fps, why);
+            window = shipyard::WindowLoop::open(world, {width, height, args.fps, args.vsync == "on", args.msaa}, why);
             if (!window) std::fprintf(stderr, "shipyard: %s; running headless\n", why.c_str());
         }
+        shipyard::RunnerHooks hooks = shipyard::engineHooks(world);
         std::unique_ptr<shipyard::PeriodicSnapshots> snapshots;
         if (snapshotSeconds > 0) {
-            snapshots = std::make_unique<shipyard::PeriodicSnapshots>(world, snapshotSeconds, args.snapshotEvery[1], width, height);
+            // At the screen size: off-screen, or with the window's context in a windowed run.
+            shipyard::PeriodicSnapshots::Shoot shoot = hooks.snapshot;
+            if (window)
+                shoot = [&window, &world](const std::string& file, std::string& error) {
+                    const glm::ivec2 size(world.service<engine::Screen>().size());
+                    return window->picture(size.x, size.y, file, error);
+                };
+            snapshots = std::make_unique<shipyard::PeriodicSnapshots>(world, snapshotSeconds, args.snapshotEvery[1], shoot);
             std::string error;
             if (!snapshots->prepare(error)) return failLine(error);
         }
@@ -209,7 +219,6 @@ int main(int argc, char** argv) {
         options.wallClock = window != nullptr;
         // Headless without a script, a run would never end by itself; a window ends when closed.
         options.maxSeconds = args.maxSeconds > 0 ? args.maxSeconds : (haveScript || window ? 0 : 60);
-        shipyard::RunnerHooks hooks = shipyard::engineHooks(world);
         if (window) hooks.frame = [&window] { return window->frame(); };
         if (snapshots) hooks.afterFrame = [&snapshots] { snapshots->afterFrame(); };
         if (window)

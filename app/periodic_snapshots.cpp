@@ -8,10 +8,8 @@
 
 namespace shipyard {
 
-PeriodicSnapshots::PeriodicSnapshots(engine::World& world, double everySeconds, std::string dir, int width, int height)
-    : world_(world), every_(everySeconds), dir_(std::move(dir)), width_(width), height_(height) {}
-
-PeriodicSnapshots::~PeriodicSnapshots() = default;
+PeriodicSnapshots::PeriodicSnapshots(engine::World& world, double everySeconds, std::string dir, Shoot shoot)
+    : world_(world), every_(everySeconds), dir_(std::move(dir)), shoot_(std::move(shoot)) {}
 
 bool PeriodicSnapshots::prepare(std::string& error) {
     std::error_code ec;
@@ -33,13 +31,11 @@ void PeriodicSnapshots::afterFrame() {
     // A small tolerance: sums of frame times fall a hair short of a multiple of the interval.
     if (now + 1e-9 < next_) return;
     while (next_ <= now + 1e-9) next_ += every_;
-    if (!target_) target_ = std::make_unique<engine::OffscreenTarget>(width_, height_);
     char name[48];
     std::snprintf(name, sizeof name, "frame-%06llu.png", static_cast<unsigned long long>(world_.frameCount()));
     const std::string file = (std::filesystem::path(dir_) / name).string();
-    target_->render(world_);
     std::string error;
-    if (!target_->savePng(file, error)) {
+    if (!shoot_(file, error)) {
         engine::log().error("--snapshot-every: " + error + "; no more pictures this run");
         failed_ = true;
         return;

@@ -8,6 +8,7 @@
 #include "engine/input/register_types.h"
 #include "engine/packages/register_types.h"
 #include "engine/physics/register_types.h"
+#include "engine/render/register_types.h"
 #include "engine/services/register_types.h"
 #include "engine/ui/register_types.h"
 #include "game/actions/action_hooks.h"
@@ -30,6 +31,7 @@ void registerAllTypes() {
     engine::registerInputTypes();
     engine::registerPhysicsTypes();
     engine::registerPackagesTypes();
+    engine::registerRenderTypes();
     ads::registerAdsTypes();
     game::registerShellTypes();
     game::registerMissionTypes();

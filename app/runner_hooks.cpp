@@ -4,6 +4,7 @@
 #include "app/ad_view_press.h"
 #include "app/window_loop.h"
 
+#include "engine/core/settings.h"
 #include "engine/device/device.h"
 #include "engine/input/contact_router.h"
 #include "engine/input/input.h"
@@ -11,7 +12,7 @@
 #include "engine/net/http_client.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/render/ad_overlay_layout.h"
-#include "engine/render/frame_renderer.h"
+#include "engine/render/offscreen_target.h"
 #include "engine/services/ad_view.h"
 #include "engine/services/display_ads.h"
 #include "engine/ui/event_system.h"
@@ -116,10 +117,18 @@ RunnerHooks engineHooks(engine::World& world) {
         if (action != "up") feed.pointerDown(button);
         if (action != "down") feed.pointerUp(button);
     };
-    // Headless, a snapshot is the frame a window would show, drawn off-screen at the screen size.
-    h.snapshot = [&world](const std::string& file, std::string& error) {
-        const glm::vec2 size = world.service<engine::Screen>().size();
-        return engine::renderToPng(world, static_cast<int>(size.x), static_cast<int>(size.y), file, error);
+    // Headless, a snapshot is the frame a window would show, drawn off-screen at the screen size
+    // with the window's multisampling ("msaa", --msaa). The target is kept, so what it has read
+    // (models, pictures) is read once and a broken file is reported once.
+    h.snapshot = [&world, target = std::make_shared<std::unique_ptr<engine::OffscreenTarget>>()](
+                     const std::string& file, std::string& error) {
+        const glm::ivec2 size(world.service<engine::Screen>().size());
+        const int samples = static_cast<int>(world.service<engine::Settings>().getInt("msaa", 4));
+        auto& t = *target;
+        if (!t || t->width() != size.x || t->height() != size.y || t->samples() != (samples > 1 ? samples : 0))
+            t = std::make_unique<engine::OffscreenTarget>(size.x, size.y, samples);
+        if (t->valid()) t->render(world);
+        return t->savePng(file, error);
     };
     h.quitRequested = [&world] {
         auto* device = world.findService<engine::Device>();

@@ -1,6 +1,7 @@
 // app/window_loop.cpp
 #include "app/window_loop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -46,21 +47,65 @@ void WindowEvents::setViewSize(glm::vec2 size) {
     input_.setViewSize(size);
 }
 
+void WindowEvents::setViewport(glm::vec2 windowSize, glm::vec4 viewport) {
+    windowSize_ = windowSize;
+    viewport_ = viewport;
+}
+
+SDL_Event WindowEvents::toView(const SDL_Event& e) const {
+    SDL_Event out = e;
+    if (!(viewport_.z > 0 && viewport_.w > 0) || !(windowSize_.x > 0 && windowSize_.y > 0)) return out;
+    const glm::vec2 view = view_.value_or(world_.service<engine::Screen>().size());
+    const glm::vec2 scale = view / glm::vec2(viewport_.z, viewport_.w);
+    const auto point = [&](float x, float y) { return (glm::vec2(x, y) - glm::vec2(viewport_)) * scale; };
+    switch (e.type) {
+        case SDL_MOUSEMOTION: {
+            const glm::vec2 p = point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            out.motion.x = static_cast<Sint32>(std::lround(p.x));
+            out.motion.y = static_cast<Sint32>(std::lround(p.y));
+            out.motion.xrel = static_cast<Sint32>(std::lround(static_cast<float>(e.motion.xrel) * scale.x));
+            out.motion.yrel = static_cast<Sint32>(std::lround(static_cast<float>(e.motion.yrel) * scale.y));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const glm::vec2 p = point(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            out.button.x = static_cast<Sint32>(std::lround(p.x));
+            out.button.y = static_cast<Sint32>(std::lround(p.y));
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // Fingers are measured in the whole window, 0..1; the view is the letterboxed part.
+            const glm::vec2 p = point(e.tfinger.x * windowSize_.x, e.tfinger.y * windowSize_.y) / view;
+            out.tfinger.x = p.x;
+            out.tfinger.y = p.y;
+            out.tfinger.dx = e.tfinger.dx * windowSize_.x / viewport_.z;
+            out.tfinger.dy = e.tfinger.dy * windowSize_.y / viewport_.w;
+            break;
+        }
+        default: break;
+    }
+    return out;
+}
+
 glm::vec2 WindowEvents::toScreen(glm::vec2 p) const {
     const glm::vec2 screen = world_.service<engine::Screen>().size();
     const glm::vec2 view = view_.value_or(screen);
     return {p.x * screen.x / view.x, screen.y - p.y * screen.y / view.y};
 }
 
-void WindowEvents::handle(const SDL_Event& e) {
-    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+void WindowEvents::handle(const SDL_Event& event) {
+    if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
         closed_ = true;
         return;
     }
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat) {
         if (onSaveRecording) onSaveRecording();
         return;
     }
+    const SDL_Event e = toView(event);
     if (!toAd(e)) input_.handle(e);
 }
 
@@ -113,8 +158,7 @@ bool WindowLoop::displayNamed() {
     return false;
 }
 
-std::unique_ptr<WindowLoop> WindowLoop::open(engine::World& world, int width, int height, double maxFps,
-                                             std::string& why) {
+std::unique_ptr<WindowLoop> WindowLoop::open(engine::World& world, const Options& options, std::string& why) {
     if (!displayNamed()) {
         why = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
         return nullptr;
@@ -135,41 +179,34 @@ std::unique_ptr<WindowLoop> WindowLoop::open(engine::World& world, int width, in
         why = "the display " + named + " does not answer (" + SDL_GetError() + ")";
         return nullptr;
     }
-    std::unique_ptr<WindowLoop> loop(new WindowLoop(world, width, height, maxFps));
-    loop->window_ = SDL_CreateWindow("Shipyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!loop->window_) {
-        why = std::string("SDL cannot create a window: ") + SDL_GetError();
-        return nullptr;
-    }
-    loop->renderer_ = SDL_CreateRenderer(loop->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!loop->renderer_) loop->renderer_ = SDL_CreateRenderer(loop->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!loop->renderer_) {
-        why = std::string("SDL cannot draw into the window: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // SDL scales the drawing to the window and maps mouse and touch coordinates back to
-    // this size, so the input backend sees screen-sized coordinates.
-    SDL_RenderSetLogicalSize(loop->renderer_, width, height);
-    loop->events_.setViewSize({static_cast<float>(width), static_cast<float>(height)});
-    loop->frameRenderer_ = std::make_unique<engine::FrameRenderer>(world);
+    std::unique_ptr<WindowLoop> loop(new WindowLoop(world, options));
+    loop->window_ = engine::gl::SdlGlWindow::open("Shipyard", options.width, options.height, options.vsync, why);
+    if (!loop->window_) return nullptr;
+    loop->device_ = std::make_unique<engine::gl::Device>(*loop->window_);
+    loop->events_.setViewSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+    loop->frameRenderer_ = std::make_unique<engine::FrameRenderer>(world, *loop->device_);
     loop->audio_ = std::make_unique<engine::SdlAudioOutput>();
     world.service<engine::AudioSystem>().setOutput(loop->audio_.get());
     loop->lastCounter_ = SDL_GetPerformanceCounter();
     return loop;
 }
 
-WindowLoop::WindowLoop(engine::World& world, int width, int height, double maxFps)
-    : world_(world), width_(width), height_(height), minFrameSeconds_(maxFps > 0 ? 1.0 / maxFps : 0), events_(world) {}
+WindowLoop::WindowLoop(engine::World& world, const Options& options)
+    : world_(world), options_(options), minFrameSeconds_(options.maxFps > 0 ? 1.0 / options.maxFps : 0), events_(world) {}
 
 WindowLoop::~WindowLoop() {
     if (auto* audio = world_.findService<engine::AudioSystem>(); audio && audio->output() == audio_.get())
         audio->setOutput(nullptr);
     audio_.reset();
-    frameRenderer_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_ && window_->makeCurrent()) {
+        frameRenderer_.reset();
+        if (device_) {
+            device_->destroy(target_);
+            device_->destroy(picture_);
+        }
+        device_.reset();
+    }
+    window_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -185,43 +222,72 @@ bool WindowLoop::frame() {
     world_.frame(std::round(static_cast<double>(now - lastCounter_) / frequency * 1e6) / 1e6);
     lastCounter_ = now;
     draw();
-    SDL_RenderPresent(renderer_);
-    // Without vsync (a software renderer, a virtual display) frames would spin as fast as the
-    // CPU allows; hold them to the frame rate asked for.
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-    if (spent < minFrameSeconds_) SDL_Delay(static_cast<Uint32>((minFrameSeconds_ - spent) * 1000));
+    window_->present();
+    // Without vsync (switched off, a virtual display) frames would spin as fast as the CPU
+    // allows; hold them to the frame rate asked for.
+    if (!window_->vsyncActive()) {
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < minFrameSeconds_) SDL_Delay(static_cast<Uint32>((minFrameSeconds_ - spent) * 1000));
+    }
     return true;
 }
 
+glm::ivec4 WindowLoop::viewport() const {
+    return engine::letterbox(window_->drawableSize(), world_.service<engine::Screen>().size());
+}
+
 void WindowLoop::draw() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    frameRenderer_->draw(renderer_, width_, height_);
+    if (!window_->makeCurrent()) return;
+    const glm::ivec4 vp = viewport();
+    drawn_ = vp;
+    // Mouse and touch positions come in window points, which may be fewer than pixels.
+    const glm::vec2 points(window_->windowSize()), pixels(window_->drawableSize());
+    const glm::vec2 toPoints = pixels.x > 0 && pixels.y > 0 ? points / pixels : glm::vec2(1);
+    events_.setViewport(points, glm::vec4(static_cast<float>(vp.x) * toPoints.x,
+                                          (pixels.y - static_cast<float>(vp.y + vp.w)) * toPoints.y,
+                                          static_cast<float>(vp.z) * toPoints.x, static_cast<float>(vp.w) * toPoints.y));
+    if (vp.z < 1 || vp.w < 1) return;
+    if (device_->targetSize(target_) != glm::ivec2(vp.z, vp.w)) {
+        device_->destroy(target_);
+        target_ = device_->createTarget({vp.z, vp.w, options_.msaa, true, "the window's picture"});
+    }
+    if (!target_) return;
+    frameRenderer_->draw(target_);
+    device_->present(target_, {}, window_->drawableSize(), vp);
 }
 
 bool WindowLoop::snapshot(const std::string& file, std::string& error) {
     draw();
-    // The picture sits in the renderer's viewport, in window pixels (scaled, letterboxed).
-    SDL_Rect viewport;
-    float sx = 1, sy = 1;
-    SDL_RenderGetViewport(renderer_, &viewport);
-    SDL_RenderGetScale(renderer_, &sx, &sy);
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const int w = std::min(outW, static_cast<int>(std::lround(viewport.w * sx)));
-    const int h = std::min(outH, static_cast<int>(std::lround(viewport.h * sy)));
-    if (w <= 0 || h <= 0) {
-        error = "snapshot: the window has no area to read";
+    std::vector<std::uint8_t> pixels;
+    if (drawn_.z < 1 || drawn_.w < 1 || !device_->readWindow(drawn_, pixels)) {
+        error = "snapshot: cannot read the window";
         return false;
     }
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
-        error = std::string("snapshot: cannot read the window: ") + SDL_GetError();
-        return false;
-    }
-    SDL_RenderPresent(renderer_);
-    if (!stbi_write_png(file.c_str(), w, h, 4, pixels.data(), w * 4)) {
+    window_->present();
+    if (!stbi_write_png(file.c_str(), drawn_.z, drawn_.w, 4, pixels.data(), drawn_.z * 4)) {
         error = "snapshot: cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+bool WindowLoop::picture(int width, int height, const std::string& file, std::string& error) {
+    if (!window_->makeCurrent()) {
+        error = "cannot write snapshot " + file + ": the window's GL context is lost";
+        return false;
+    }
+    if (device_->targetSize(picture_) != glm::ivec2(width, height)) {
+        device_->destroy(picture_);
+        picture_ = device_->createTarget({width, height, options_.msaa, true, "a picture"});
+    }
+    std::vector<std::uint8_t> pixels;
+    if (!picture_) {
+        error = "cannot write snapshot " + file + ": no picture of size " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    frameRenderer_->draw(picture_);
+    if (!device_->readPixels(picture_, pixels) || !stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4)) {
+        error = "cannot write snapshot " + file;
         return false;
     }
     return true;

@@ -1,8 +1,10 @@
 // app/window_loop.h
-// The windowed run: an SDL window and renderer, frames on the wall clock, the device's
-// keyboard, mouse and touch fed to the input layer (or to a full-screen ad over it), sound through SDL audio, each frame drawn
-// and shown. The game is laid out at the screen size (--size) and scaled to fit the window,
-// so a resized window shows the same picture larger or smaller, letterboxed.
+// The windowed run: an SDL window with a GL context, frames on the wall clock, the device's
+// keyboard, mouse and touch fed to the input layer (or to a full-screen ad over it), sound
+// through SDL audio, each frame drawn and shown. The game is laid out at the screen size
+// (--size) and drawn at the window's size into a framebuffer of the same kind an off-screen
+// picture uses, then shown letterboxed in the window; mouse and touch positions are mapped
+// back through the letterbox, so a tap hits what is drawn under it.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +19,9 @@
 #include "engine/core/world.h"
 #include "engine/input/sdl_input_backend.h"
 #include "engine/render/frame_renderer.h"
+#include "engine/render/gl/device.h"
+#include "engine/render/gl/sdl_gl_window.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
 union SDL_Event;
 
 namespace shipyard {
@@ -47,6 +49,9 @@ public:
 
     // The size of the space mouse events are measured in (the renderer's logical size).
     void setViewSize(glm::vec2 size);
+    // Where the picture sits in the window, in window points (x, y from the top-left, width,
+    // height): mouse and touch positions are taken relative to it and scaled to the view size.
+    void setViewport(glm::vec2 windowSize, glm::vec4 viewport);
     void handle(const SDL_Event& event);
     bool closeRequested() const { return closed_; }
     // Once a frame: the game's pointer lock, released while a full-screen ad is up.
@@ -58,10 +63,14 @@ private:
     // True when the event was the ad's.
     bool toAd(const SDL_Event& event);
     glm::vec2 toScreen(glm::vec2 viewPoint) const;
+    // The event with its window positions turned into view positions.
+    SDL_Event toView(const SDL_Event& event) const;
 
     engine::World& world_;
     engine::SdlInputBackend input_;
     std::optional<glm::vec2> view_;
+    glm::vec2 windowSize_{0};
+    glm::vec4 viewport_{0};   // unset (zero size): window positions are view positions
     bool closed_ = false;
 };
 
@@ -70,11 +79,16 @@ public:
     // Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY set).
     static bool displayNamed();
 
-    // Opens a resizable window of width x height, or returns nullptr with the reason (no
-    // display, SDL's video refused). maxFps caps the frame rate where the display does not
-    // pace presents itself.
-    static std::unique_ptr<WindowLoop> open(engine::World& world, int width, int height, double maxFps,
-                                            std::string& why);
+    struct Options {
+        int width = 1280, height = 720;   // the window's first size, in points
+        double maxFps = 60;               // the cap where presents are not paced by the display
+        bool vsync = true;                // presents wait for the display
+        int msaa = 4;                     // samples per pixel: 0, 2 or 4
+    };
+
+    // Opens a resizable window with a GL context, or returns nullptr with the reason (no
+    // display, SDL's video refused, no OpenGL ES 3.0 or OpenGL 3.3 for it).
+    static std::unique_ptr<WindowLoop> open(engine::World& world, const Options& options, std::string& why);
     ~WindowLoop();
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
@@ -86,20 +100,31 @@ public:
 
     // Draws the world as it is now, shows it and writes what the window shows as a PNG.
     bool snapshot(const std::string& file, std::string& error);
+    // Draws the world at width x height with the window's context, apart from the window
+    // (as an off-screen picture is drawn), and writes it as a PNG.
+    bool picture(int width, int height, const std::string& file, std::string& error);
+    // The window's GL context, for messages ("OpenGL ES 3.2 Mesa ...").
+    const std::string& glDescription() const { return window_->description(); }
 
     // F12 in the window: save the recent past as a recording.
     std::function<void()> onSaveRecording;
 
 private:
-    WindowLoop(engine::World& world, int width, int height, double maxFps);
+    WindowLoop(engine::World& world, const Options& options);
+    // Draws a frame into the window's back buffer (not yet shown).
     void draw();
+    // The picture's place in the window's pixels: the screen's shape, as large as fits, centred.
+    glm::ivec4 viewport() const;
 
     engine::World& world_;
-    int width_, height_;
+    Options options_;
     double minFrameSeconds_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<engine::gl::SdlGlWindow> window_;
+    std::unique_ptr<engine::gl::Device> device_;
     std::unique_ptr<engine::FrameRenderer> frameRenderer_;
+    engine::gl::TargetHandle target_;    // the window's picture, the viewport's size
+    engine::gl::TargetHandle picture_;   // for picture()
+    glm::ivec4 drawn_{0};                // where the last frame went in the window (x, y from the bottom-left)
     WindowEvents events_;
     std::unique_ptr<engine::SdlAudioOutput> audio_;
     std::uint64_t lastCounter_ = 0;

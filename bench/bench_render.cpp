@@ -17,7 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
-#include "engine/render/frame_renderer.h"
+#include "engine/render/offscreen_target.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/screen.h"
 

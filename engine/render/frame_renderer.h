@@ -1,40 +1,39 @@
 // engine/render/frame_renderer.h
-// Draws the world through SDL's 2D geometry rendering: the 3D view (flat-shaded, depth-sorted
-// triangles), the HUD markers, the canvases by sorting order, then the overlays (activity
-// indicator, ad banners, a full-screen ad). The same code draws into a window's renderer and
-// into an off-screen software surface (no GPU, no display). The UI is laid out at the
-// Screen size and scaled to the size drawn (screen_mapping.h turns pixels back into points).
+// Draws the world into a GL framebuffer as an ordered list of passes: the 3D view (shadow
+// map, opaque surfaces and sky, transparent surfaces far to near; scene_renderer.h), the HUD
+// markers, the canvases by sorting order, then the overlays (activity indicator, ad banners,
+// a full-screen ad). The same code draws into a window (through the window's framebuffer
+// object) and off-screen (offscreen_target.h). The UI is laid out at the Screen size and
+// scaled to the picture (screen_mapping.h turns pixels back into points).
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
+#include "engine/render/gl/device.h"
 #include "engine/render/screen_mapping.h"
-
-struct SDL_Renderer;
 
 namespace engine {
 
 class World;
 
 struct RenderStats {
-    int triangles = 0;   // 3D triangles sent to the renderer this frame
-    int uiElements = 0;  // UI graphics and overlays drawn this frame
+    int triangles = 0;    // 3D triangles drawn for the camera this frame
+    int uiElements = 0;   // UI graphics, markers and overlays drawn this frame
+    int drawCalls = 0;    // of the 3D view
+    int culled = 0;       // mesh parts left out as outside the view
 };
 
 class FrameRenderer {
 public:
-    // Loads the font lazily on first text; never fails hard (no font: text skipped, one
-    // error line).
-    explicit FrameRenderer(World& world);
+    // The font ("fontPath" setting) is opened on first text; without it text is skipped
+    // (one error line). The device's context must be current whenever this is used.
+    FrameRenderer(World& world, gl::Device& device);
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // Draws the world's current state at width x height into `renderer` (not presented).
-    // The renderer must outlive this object: its textures are freed here.
-    RenderStats draw(SDL_Renderer* renderer, int width, int height);
+    // Draws the world's current state into `target` (a colour target; the picture is its size).
+    RenderStats draw(gl::TargetHandle target);
 
 private:
     struct Impl;
@@ -42,5 +41,3 @@ private:
 };
 
 }  // namespace engine
-
-#include "engine/render/offscreen_target.h"

@@ -7,12 +7,17 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/mesh_filter.h"
 #include "engine/core/world.h"
 #include "engine/device/device.h"
 #include "engine/packages/hud_marker.h"
+#include "engine/packages/hud_markers.h"
 #include "engine/render/ad_overlay_layout.h"
-#include "engine/render/sdl_texture_cache.h"
+#include "engine/render/colour.h"
 #include "engine/render/text_painter.h"
+#include "engine/render/texture_library.h"
+#include "engine/render/ui_batch.h"
+#include "engine/render/view_projection.h"
 #include "engine/services/ad_view.h"
 #include "engine/services/display_ads.h"
 #include "engine/services/video_ads.h"
@@ -20,69 +25,95 @@
 namespace engine {
 namespace {
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-SDL_Color toColor(glm::vec4 c) { return {byte(c.x), byte(c.y), byte(c.z), byte(c.w)}; }
+std::uint32_t pack(glm::u8vec4 c) {
+    return std::uint32_t{c.x} | std::uint32_t{c.y} << 8 | std::uint32_t{c.z} << 16 | std::uint32_t{c.w} << 24;
+}
 
-// A quadrilateral in pixels as two triangles.
-void quad(GeometryBatch& batch, SDL_Texture* texture, const glm::vec2 (&p)[4], const glm::vec2 (&uv)[4], SDL_Color c) {
-    SDL_Vertex v[6];
-    const int corners[6] = {0, 1, 2, 0, 2, 3};
-    for (int i = 0; i < 6; ++i) {
-        const auto k = static_cast<std::size_t>(corners[i]);
-        v[i] = {{p[k].x, p[k].y}, c, {uv[k].x, uv[k].y}};
-    }
-    batch.add(texture, true, v, 6);
+// Where a ray from `centre` along `d` leaves the box [lo, hi] (centre inside it).
+glm::vec2 edgePoint(glm::vec2 centre, glm::vec2 d, glm::vec2 lo, glm::vec2 hi) {
+    float t = std::numeric_limits<float>::max();
+    if (d.x > 0) t = std::min(t, (hi.x - centre.x) / d.x);
+    if (d.x < 0) t = std::min(t, (lo.x - centre.x) / d.x);
+    if (d.y > 0) t = std::min(t, (hi.y - centre.y) / d.y);
+    if (d.y < 0) t = std::min(t, (lo.y - centre.y) / d.y);
+    return centre + d * std::max(t, 0.0f);
 }
 
 }  // namespace
 
-void OverlayPainter::box(glm::vec2 min, glm::vec2 max, SDL_Color color) {
-    const glm::vec2 p[4] = {mapping_.toPixels(min), mapping_.toPixels({max.x, min.y}), mapping_.toPixels(max),
-                            mapping_.toPixels({min.x, max.y})};
-    const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    quad(batch_, nullptr, p, uv, color);
+void OverlayPainter::box(glm::vec2 min, glm::vec2 max, glm::u8vec4 colour) {
+    const glm::vec2 p[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
+    fan(p, 4, pack(colour));
 }
 
-int OverlayPainter::drawMarkers(World& world, SDL_Renderer* renderer, const ScreenMapping& mapping,
-                                SdlTextureCache& textures, TextPainter& text) {
-    const HudMarkers* layer = HudMarkers::instance();
-    if (!layer || &layer->world() != &world || !layer->isActiveAndEnabled()) return 0;
-    layer->place(placed_);
-    if (placed_.empty()) return 0;
-    mapping_ = mapping;
-    batch_.begin(renderer);
-    const float half = kMarkerSize * 0.5f;
-    const glm::vec2 screen = mapping.screen;
-    for (const HudMarkerPlacement& p : placed_) {
-        // Off-screen markers stay on the edge nearest them, so the player knows where to go.
-        const glm::vec2 at = glm::clamp(p.screen, glm::vec2(half), glm::max(screen - half, glm::vec2(half)));
-        const HudMarker& m = *p.marker;
-        if (SDL_Texture* icon = m.icon ? textures.get(m.icon.texture) : nullptr) {
-            const glm::vec2 size(static_cast<float>(m.icon.texture->width), static_cast<float>(m.icon.texture->height));
-            const glm::vec4 r = m.icon.rect;
-            const glm::vec2 p4[4] = {mapping.toPixels(at + glm::vec2(-half, -half)), mapping.toPixels(at + glm::vec2(half, -half)),
-                                     mapping.toPixels(at + glm::vec2(half, half)), mapping.toPixels(at + glm::vec2(-half, half))};
-            const glm::vec2 uv[4] = {{r.x / size.x, (r.y + r.w) / size.y}, {(r.x + r.z) / size.x, (r.y + r.w) / size.y},
-                                     {(r.x + r.z) / size.x, r.y / size.y}, {r.x / size.x, r.y / size.y}};
-            quad(batch_, icon, p4, uv, toColor(m.color));
-        } else {
-            const glm::vec2 p4[4] = {mapping.toPixels(at + glm::vec2(0, -half)), mapping.toPixels(at + glm::vec2(half, 0)),
-                                     mapping.toPixels(at + glm::vec2(0, half)), mapping.toPixels(at + glm::vec2(-half, 0))};
-            const glm::vec2 uv[4] = {};
-            quad(batch_, nullptr, p4, uv, toColor(m.color));
-        }
-        if (!m.label.empty()) {
-            batch_.flush();
-            const glm::vec2 a = mapping.toPixels(at + glm::vec2(-4 * kMarkerSize, -half - 20));
-            const glm::vec2 b = mapping.toPixels(at + glm::vec2(4 * kMarkerSize, -half));
-            text.draw(m.label, static_cast<int>(std::lround(14 * mapping.scale().y)), m.color, glm::min(a, b), glm::max(a, b));
-        }
+void OverlayPainter::fan(const glm::vec2* points, int count, std::uint32_t colour) {
+    gl::UiVertex v[8];
+    count = std::min(count, 8);
+    for (int i = 0; i < count; ++i) v[i] = {mapping_.toPixels(points[i]), {0, 0}, colour};
+    for (int i = 1; i + 1 < count; ++i) {
+        const gl::UiVertex tri[3] = {v[0], v[i], v[i + 1]};
+        batch_->triangles(white_, tri, 3);
     }
-    batch_.flush();
-    return static_cast<int>(placed_.size());
 }
 
-void OverlayPainter::fullScreenAd(const AdOverlay& ad, double now, TextPainter& text) {
+void OverlayPainter::label(const std::string& s, glm::vec2 centre, float halfWidth, int size, glm::vec4 colour) {
+    const glm::vec2 a = mapping_.toPixels(centre + glm::vec2(-halfWidth, size * 0.7f));
+    const glm::vec2 b = mapping_.toPixels(centre + glm::vec2(halfWidth, -size * 0.7f));
+    text_->draw(*batch_, s, static_cast<int>(std::lround(static_cast<float>(size) * mapping_.scale().y)), colour,
+                glm::min(a, b), glm::max(a, b));
+}
+
+int OverlayPainter::drawMarkers(World& world, const ScreenMapping& mapping, UiBatch& batch, TextureLibrary& textures,
+                                TextPainter& text) {
+    const HudMarkers* layer = HudMarkers::instance();
+    if (!layer || &layer->world() != &world || !layer->isActiveAndEnabled() || !layer->render) return 0;
+    const Camera* view = layer->viewCamera();
+    const std::optional<ViewProjection> vp = view ? ViewProjection::of(*view, mapping.screen) : std::nullopt;
+    if (!vp) return 0;
+    mapping_ = mapping;
+    batch_ = &batch;
+    text_ = &text;
+    white_ = textures.white();
+    const float half = kMarkerSize * 0.5f;
+    const glm::vec2 screen = mapping.screen, centre = screen * 0.5f;
+    int drawn = 0;
+    for (const HudMarker* m : layer->markers()) {
+        const glm::vec4 clip = vp->viewProj * glm::vec4(m->transform().position(), 1);
+        const bool inFront = clip.w > vp->nearPlane;
+        glm::vec2 at = inFront ? vp->toScreen(clip) : centre;
+        const bool onScreen = inFront && at.x >= 0 && at.y >= 0 && at.x <= screen.x && at.y <= screen.y;
+        const std::uint32_t colour = packRgba(m->color);
+        if (!onScreen) {
+            // Towards the target on the screen's plane: the clip position's direction holds in
+            // front of the camera and behind it alike (where dividing by w would turn it round).
+            glm::vec2 d = glm::vec2(clip) * screen * 0.5f;
+            if (glm::length(d) < 1e-4f * glm::length(screen)) d = {0, -1};   // straight behind: turn round
+            d = glm::normalize(d);
+            const float inset = half + kArrowSize;
+            at = edgePoint(centre, d, glm::vec2(inset), glm::max(screen - inset, glm::vec2(inset)));
+            // The arrow: a triangle from the mark's rim to the edge, pointing the way.
+            const glm::vec2 side(-d.y, d.x);
+            const glm::vec2 base = at + d * (half + 1);
+            const glm::vec2 tri[3] = {base + side * (kArrowSize * 0.7f), base + d * kArrowSize, base - side * (kArrowSize * 0.7f)};
+            fan(tri, 3, colour);
+        }
+        if (gl::TextureHandle icon = m->icon ? textures.get(m->icon.texture, TextureUse::ui) : gl::TextureHandle{}) {
+            const glm::vec2 size(static_cast<float>(m->icon.texture->width), static_cast<float>(m->icon.texture->height));
+            const glm::vec4 r = m->icon.rect;
+            batch.rect(icon, mapping.toPixels(at + glm::vec2(-half, half)), mapping.toPixels(at + glm::vec2(half, -half)),
+                       {r.x / size.x, r.y / size.y, (r.x + r.z) / size.x, (r.y + r.w) / size.y}, colour);
+        } else {
+            const glm::vec2 diamond[4] = {at + glm::vec2(0, -half), at + glm::vec2(half, 0), at + glm::vec2(0, half),
+                                          at + glm::vec2(-half, 0)};
+            fan(diamond, 4, colour);
+        }
+        if (!m->label.empty()) label(m->label, at + glm::vec2(0, -half - 10), 4 * kMarkerSize, 14, m->color);
+        ++drawn;
+    }
+    return drawn;
+}
+
+void OverlayPainter::fullScreenAd(const AdOverlay& ad, double now) {
     const glm::vec2 screen = mapping_.screen;
     box({0, 0}, screen, {12, 12, 16, 240});
     box(screen * 0.2f, screen * 0.8f, {40, 44, 56, 255});
@@ -91,20 +122,13 @@ void OverlayPainter::fullScreenAd(const AdOverlay& ad, double now, TextPainter& 
     // The X: two bars corner to corner.
     const float inset = (close.max.x - close.min.x) * 0.25f, w = (close.max.x - close.min.x) * 0.06f;
     const glm::vec2 a = close.min + inset, b = close.max - inset, c(a.x, b.y), d(b.x, a.y);
-    const glm::vec2 uv[4] = {};
-    const glm::vec2 bar1[4] = {mapping_.toPixels(a + glm::vec2(w, 0)), mapping_.toPixels(b + glm::vec2(0, -w)),
-                               mapping_.toPixels(b + glm::vec2(-w, 0)), mapping_.toPixels(a + glm::vec2(0, w))};
-    const glm::vec2 bar2[4] = {mapping_.toPixels(c + glm::vec2(0, -w)), mapping_.toPixels(d + glm::vec2(-w, 0)),
-                               mapping_.toPixels(d + glm::vec2(0, w)), mapping_.toPixels(c + glm::vec2(w, 0))};
-    quad(batch_, nullptr, bar1, uv, {230, 230, 230, 255});
-    quad(batch_, nullptr, bar2, uv, {230, 230, 230, 255});
-    batch_.flush();
+    const glm::vec2 bar1[4] = {a + glm::vec2(w, 0), b + glm::vec2(0, -w), b + glm::vec2(-w, 0), a + glm::vec2(0, w)};
+    const glm::vec2 bar2[4] = {c + glm::vec2(0, -w), d + glm::vec2(-w, 0), d + glm::vec2(0, w), c + glm::vec2(w, 0)};
+    fan(bar1, 4, pack({230, 230, 230, 255}));
+    fan(bar2, 4, pack({230, 230, 230, 255}));
 
-    const float sy = mapping_.scale().y;
     const auto line = [&](const std::string& s, float y, int size) {
-        const glm::vec2 p = mapping_.toPixels({screen.x * 0.2f, y + 20}), q = mapping_.toPixels({screen.x * 0.8f, y - 20});
-        text.draw(s, static_cast<int>(std::lround(static_cast<float>(size) * sy)), {1, 1, 1, 1}, glm::min(p, q),
-                  glm::max(p, q));
+        label(s, {screen.x * 0.5f, y}, screen.x * 0.3f, size, {1, 1, 1, 1});
     };
     line("Ad: " + ad.kind, screen.y * 0.58f, 36);
     line(ad.service + " / " + ad.unit, screen.y * 0.47f, 18);
@@ -112,9 +136,12 @@ void OverlayPainter::fullScreenAd(const AdOverlay& ad, double now, TextPainter& 
     line("closes in " + std::to_string(left) + " s", screen.y * 0.38f, 18);
 }
 
-int OverlayPainter::drawOverlays(World& world, SDL_Renderer* renderer, const ScreenMapping& mapping, TextPainter& text) {
+int OverlayPainter::drawOverlays(World& world, const ScreenMapping& mapping, UiBatch& batch, TextureLibrary& textures,
+                                 TextPainter& text) {
     mapping_ = mapping;
-    batch_.begin(renderer);
+    batch_ = &batch;
+    text_ = &text;
+    white_ = textures.white();
     int drawn = 0;
     const glm::vec2 screen = mapping.screen;
 
@@ -123,14 +150,14 @@ int OverlayPainter::drawOverlays(World& world, SDL_Renderer* renderer, const Scr
         const bool small = style == ActivityIndicatorStyle::small || style == ActivityIndicatorStyle::inversedSmall;
         const bool inversed = style == ActivityIndicatorStyle::inversedLarge || style == ActivityIndicatorStyle::inversedSmall;
         const float radius = small ? 14.0f : 28.0f, dot = radius * 0.22f;
-        const Uint8 shade = inversed ? 40 : 240;
+        const std::uint8_t shade = inversed ? 40 : 240;
         // Eight dots; the bright one goes round once a second.
         const int lead = static_cast<int>(std::fmod(world.unscaledTime(), 1.0) * 8);
         for (int i = 0; i < 8; ++i) {
             const float angle = glm::two_pi<float>() * static_cast<float>(i) / 8;
             const glm::vec2 c = screen * 0.5f + radius * glm::vec2(std::sin(angle), std::cos(angle));
             const int age = (lead - i + 8) % 8;
-            box(c - dot, c + dot, {shade, shade, shade, static_cast<Uint8>(255 - age * 26)});
+            box(c - dot, c + dot, {shade, shade, shade, static_cast<std::uint8_t>(255 - age * 26)});
         }
         ++drawn;
     }
@@ -141,21 +168,18 @@ int OverlayPainter::drawOverlays(World& world, SDL_Renderer* renderer, const Scr
             const ScreenRect r = adViewRect(view->size(), view->position(), screen);
             box(r.min, r.max, {70, 70, 78, 255});
             box(r.min + 2.0f, r.max - 2.0f, {235, 235, 240, 255});
-            batch_.flush();
-            const glm::vec2 a = mapping.toPixels(r.min), b = mapping.toPixels(r.max);
             const float h = r.max.y - r.min.y;
-            text.draw("Ad: " + view->unit(), static_cast<int>(std::lround(std::clamp(h * 0.35f, 8.0f, 24.0f) * mapping.scale().y)),
-                      {0.2f, 0.2f, 0.25f, 1}, glm::min(a, b), glm::max(a, b));
+            label("Ad: " + view->unit(), (r.min + r.max) * 0.5f, (r.max.x - r.min.x) * 0.5f,
+                  static_cast<int>(std::lround(std::clamp(h * 0.35f, 8.0f, 24.0f))), {0.2f, 0.2f, 0.25f, 1});
             ++drawn;
         }
     }
     const VideoAds* video = world.findService<VideoAds>();
     for (const AdOverlay* ad : {display ? display->overlay() : nullptr, video ? video->overlay() : nullptr}) {
         if (!ad) continue;
-        fullScreenAd(*ad, world.unscaledTime(), text);
+        fullScreenAd(*ad, world.unscaledTime());
         ++drawn;
     }
-    batch_.flush();
     return drawn;
 }
 

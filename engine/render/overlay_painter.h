@@ -1,43 +1,50 @@
 // engine/render/overlay_painter.h
-// What lies over the canvases: the HUD markers while their layer's `render` is on (a mark
-// and label at each marker, pinned to the screen's edge when off screen), the activity
-// indicator while it runs, the ad stand-ins' visible banners and their full-screen ad with
-// its close control. Services that were never used draw nothing and are not created.
+// What lies over the 3D view besides the canvases: the HUD markers under them while their
+// layer's `render` is on (a mark and label at each marker; one off the screen or behind the
+// camera is pinned to the screen's edge with an arrow pointing the way to it), and over
+// everything the activity indicator while it runs, the ad stand-ins' visible banners and
+// their full-screen ad with its close control. Services that were never used draw nothing and
+// are not created.
 #pragma once
 
-#include <vector>
+#include <cstdint>
 
-#include <SDL.h>
 #include <glm/glm.hpp>
 
-#include "engine/packages/hud_markers.h"
-#include "engine/render/geometry_batch.h"
+#include "engine/render/gl/device.h"
 #include "engine/render/screen_mapping.h"
 
 namespace engine {
 
-class SdlTextureCache;
 class TextPainter;
+class TextureLibrary;
+class UiBatch;
 class World;
 struct AdOverlay;
 
 class OverlayPainter {
 public:
-    int drawMarkers(World& world, SDL_Renderer* renderer, const ScreenMapping& mapping, SdlTextureCache& textures,
+    // Each returns the things drawn.
+    int drawMarkers(World& world, const ScreenMapping& mapping, UiBatch& batch, TextureLibrary& textures,
                     TextPainter& text);
-    // The activity indicator and the ads; returns the overlays drawn.
-    int drawOverlays(World& world, SDL_Renderer* renderer, const ScreenMapping& mapping, TextPainter& text);
+    int drawOverlays(World& world, const ScreenMapping& mapping, UiBatch& batch, TextureLibrary& textures,
+                     TextPainter& text);
 
     static constexpr float kMarkerSize = 24;   // screen points
+    static constexpr float kArrowSize = 12;    // screen points, beyond the mark towards the target
 
 private:
-    // A box in screen points, in a solid colour.
-    void box(glm::vec2 min, glm::vec2 max, SDL_Color color);
-    void fullScreenAd(const AdOverlay& ad, double now, TextPainter& text);
+    // A box in screen points, in a solid colour (sRGB bytes).
+    void box(glm::vec2 min, glm::vec2 max, glm::u8vec4 colour);
+    // A polygon of up to eight corners in screen points, as a fan.
+    void fan(const glm::vec2* points, int count, std::uint32_t colour);
+    void label(const std::string& s, glm::vec2 centre, float halfWidth, int size, glm::vec4 colour);
+    void fullScreenAd(const AdOverlay& ad, double now);
 
     ScreenMapping mapping_;
-    GeometryBatch batch_;
-    std::vector<HudMarkerPlacement> placed_;
+    UiBatch* batch_ = nullptr;
+    TextPainter* text_ = nullptr;
+    gl::TextureHandle white_;
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
-// What is drawn over the canvases: HUD markers only while their layer's switch is on and
-// pinned to the edge when off screen, the activity indicator while it runs, visible banners
-// where their position says, a full-screen ad with its close control over everything; and
-// snapshots as PNG files with clear errors.
+// What is drawn over the 3D view: HUD markers only while their layer's switch is on, and
+// pinned to the edge with an arrow towards their target when it is off screen or behind the
+// camera; the activity indicator while it runs, visible banners where their position says, a
+// full-screen ad with its close control over everything; and snapshots as PNG files with
+// clear errors.
 #include <gtest/gtest.h>
 
 #include "engine/device/device.h"
@@ -11,7 +12,6 @@
 #include "engine/render/ad_overlay_layout.h"
 #include "engine/render/overlay_painter.h"
 #include "engine/render/render_test_fixture.h"
-#include "engine/render/scene_painter.h"
 #include "engine/services/ad_view.h"
 #include "engine/services/display_ads.h"
 #include "engine/services/interstitial_ad.h"
@@ -36,12 +36,6 @@ int differing(const Scene& s, Rgb from) {
     return n;
 }
 
-Rgb sky() {
-    const glm::vec4 c = ScenePainter::kSky;
-    return {static_cast<int>(std::lround(c.x * 255)), static_cast<int>(std::lround(c.y * 255)),
-            static_cast<int>(std::lround(c.z * 255))};
-}
-
 TEST(OverlayRender, HudMarkersDrawOnlyWhileTheLayerRenders) {
     Scene s(128, 96, {128, 96});
     Camera& cam = s.camera("Camera", {0, 0, -5});
@@ -49,23 +43,44 @@ TEST(OverlayRender, HudMarkersDrawOnlyWhileTheLayerRenders) {
     SceneObject& near = s.world.CreateObject("Target");
     near.transform().setPosition({1, 0.5f, 3});
     near.AddComponent<HudMarker>()->color = {1, 0, 0, 1};
-    SceneObject& far = s.world.CreateObject("OffScreen");
-    far.transform().setPosition({500, 0, 3});
-    far.AddComponent<HudMarker>()->color = {1, 0, 0, 1};
 
-    const RenderStats stats = s.render();
-    EXPECT_EQ(stats.uiElements, 2);
+    EXPECT_EQ(s.render().uiElements, 1);
     const auto p = worldToScreen(cam, {128, 96}, near.transform().position());
     ASSERT_TRUE(p);
     EXPECT_TRUE(mostlyRed(s.atPoint(*p))) << s.atPoint(*p);
-    // The off-screen one sits at the right edge, level with its direction.
-    EXPECT_TRUE(mostlyRed(s.atPoint({128 - OverlayPainter::kMarkerSize / 2, 48})));
 
     layer->render = false;
     EXPECT_EQ(s.render().uiElements, 0);
-    EXPECT_EQ(differing(s, sky()), 0);
+    EXPECT_EQ(differing(s, testing::kBackground), 0);
 }
 
+TEST(OverlayRender, MarkerOffScreenOrBehindIsPinnedToTheEdgeWithAnArrowTowardsIt) {
+    struct Case {
+        const char* name;
+        glm::vec3 target;
+        glm::vec2 mark;    // where its mark sits, screen points
+        glm::vec2 arrow;   // a point of the arrow, between the mark and the edge
+    };
+    const float in = OverlayPainter::kMarkerSize / 2 + OverlayPainter::kArrowSize;
+    const Case cases[] = {
+        {"far to the right, level", {500, 0, 3}, {128 - in, 48}, {128 - OverlayPainter::kArrowSize / 2, 48}},
+        {"above", {0, 400, 3}, {64, 96 - in}, {64, 96 - OverlayPainter::kArrowSize / 2}},
+        {"behind, to the left", {-4, 0, -9}, {in, 48}, {OverlayPainter::kArrowSize / 2, 48}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s(128, 96, {128, 96});
+        s.camera("Camera", {0, 0, -5});
+        s.world.CreateObject("Markers").AddComponent<HudMarkers>();
+        SceneObject& target = s.world.CreateObject("Target");
+        target.transform().setPosition(c.target);
+        target.AddComponent<HudMarker>()->color = {1, 0, 0, 1};
+        EXPECT_EQ(s.render().uiElements, 1);
+        EXPECT_TRUE(mostlyRed(s.atPoint(c.mark))) << "mark: " << s.atPoint(c.mark);
+        EXPECT_TRUE(mostlyRed(s.atPoint(c.arrow))) << "arrow: " << s.atPoint(c.arrow);
+        EXPECT_EQ(s.atPoint({64, 48}), testing::kBackground) << "nothing in the middle";
+    }
+}
 
 TEST(OverlayRender, ActivityIndicatorShowsWhileItRuns) {
     Scene s;

@@ -1,8 +1,11 @@
 // engine/render/render_test_fixture.h
-// A fresh world with a small screen, an off-screen target and a few lines to place a camera, meshes and UI elements; pixels are read back as colours.
+// A fresh world with a small screen, an off-screen target and a few lines to place a camera,
+// meshes, lights and UI elements; pixels are read back as colours. Cameras clear to a plain
+// background colour unless a test asks for the sky.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +20,10 @@
 #include "engine/core/settings.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/render/frame_renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/offscreen_target.h"
+#include "engine/render/register_types.h"
+#include "engine/render/render_settings.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -65,6 +71,9 @@ struct ScratchDir {
     }
 };
 
+// The plain background the fixture's cameras clear to.
+inline constexpr Rgb kBackground{40, 60, 90};
+
 // Made afresh for each case; the screen is laid out at the target's size unless told otherwise.
 struct RenderScene {
     static constexpr int kW = 64, kH = 48;
@@ -72,21 +81,58 @@ struct RenderScene {
     World world;
     OffscreenTarget target;
 
-    explicit RenderScene(int width = kW, int height = kH, glm::vec2 screen = {kW, kH}) : target(width, height) {
+    explicit RenderScene(int width = kW, int height = kH, glm::vec2 screen = {kW, kH}, int samples = 0)
+        : target(width, height, samples) {
         registerCoreTypes();
+        registerRenderTypes();
         world.service<Screen>().setSize(screen);
+        EXPECT_TRUE(target.valid()) << target.problem();
     }
 
     Rgb at(int x, int y) const { return rgb(target.pixel(x, y)); }
     Rgb centre() const { return at(target.width() / 2, target.height() / 2); }
-    RenderStats render() { return target.render(world); }
+    // With SHIPYARD_TEST_PICTURES=DIR set, every picture is also written there, named after the
+    // test, for a person to look at.
+    RenderStats render() {
+        const RenderStats stats = target.render(world);
+        if (const char* dir = std::getenv("SHIPYARD_TEST_PICTURES"); dir && *dir) {
+            static int n = 0;
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = std::string(info ? info->name() : "picture") + "-" + std::to_string(n++) + ".png";
+            std::string error;
+            std::filesystem::create_directories(dir);
+            target.savePng((std::filesystem::path(dir) / name).string(), error);
+        }
+        return stats;
+    }
 
     Camera& camera(const std::string& name, glm::vec3 position, glm::vec3 euler = {0, 0, 0}, bool main = true) {
         SceneObject& o = world.CreateObject(name);
         if (main) o.setTag("MainCamera");
         o.transform().setPosition(position);
         o.transform().setEulerAngles(euler);
-        return *o.AddComponent<Camera>();
+        auto* c = o.AddComponent<Camera>();
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = {kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1};
+        return *c;
+    }
+
+    // A light on its own object, turned by `euler` (a directional or spot light shines along +Z).
+    Light& light(const std::string& name, LightType type, glm::vec3 position, glm::vec3 euler = {0, 0, 0}) {
+        SceneObject& o = world.CreateObject(name);
+        o.transform().setPosition(position);
+        o.transform().setEulerAngles(euler);
+        auto* l = o.AddComponent<Light>();
+        l->lightType = type;
+        l->color = {1, 1, 1, 1};
+        return *l;
+    }
+
+    RenderSettings& settings() {
+        SceneObject* o = world.Find("Render Settings");
+        if (!o) o = &world.CreateObject("Render Settings");
+        auto* s = o->GetComponent<RenderSettings>();
+        return s ? *s : *o->AddComponent<RenderSettings>();
     }
 
     MeshRenderer& mesh(const std::string& name, PrimitiveMesh shape, glm::vec3 position, glm::vec4 color,

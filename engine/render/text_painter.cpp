@@ -4,105 +4,40 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL_ttf.h>
-
-#include "engine/log/log.h"
+#include "engine/render/colour.h"
+#include "engine/render/ui_batch.h"
 
 namespace engine {
 
-TextPainter::~TextPainter() {
-    clear();
-    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
-    if (ttfInit_) TTF_Quit();
-}
+TextPainter::TextPainter(gl::Device& device, std::string fontPath, std::string boldFontPath)
+    : device_(device), atlas_(std::move(fontPath), std::move(boldFontPath)) {}
 
-void TextPainter::clear() {
-    for (auto& [key, r] : rendered_)
-        if (r.texture) SDL_DestroyTexture(r.texture);
-    rendered_.clear();
-}
+TextPainter::~TextPainter() { device_.destroy(texture_); }
 
-void TextPainter::beginFrame(SDL_Renderer* renderer) {
-    if (renderer != renderer_) {
-        clear();
-        renderer_ = renderer;
+bool TextPainter::draw(UiBatch& batch, const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin,
+                       glm::vec2 boxMax, bool bold) {
+    if (text.empty() || pixelSize < 1 || colour.w <= 0 || !atlas_.available()) return false;
+    if (!texture_) {
+        texture_ = device_.createTexture({GlyphAtlas::kSide, GlyphAtlas::kSide, gl::TextureFormat::alpha8, false, false,
+                                          true, "glyph atlas"},
+                                         atlas_.pixels().data());
+        atlas_.markClean();
+        if (!texture_) return false;
     }
-    ++frame_;
-    for (auto it = rendered_.begin(); it != rendered_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = rendered_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-TTF_Font* TextPainter::font(int size, bool bold) {
-    if (failed_) return nullptr;
-    if (bold && boldFailed_) bold = false;
-    if (auto it = fonts_.find({size, bold}); it != fonts_.end()) return it->second;
-    if (!ttfInit_) {
-        if (TTF_Init() != 0) {
-            failed_ = true;
-            log().error(std::string("text is not drawn: the font library did not start: ") + TTF_GetError());
-            return nullptr;
-        }
-        ttfInit_ = true;
-    }
-    const std::string& path = bold ? boldFontPath_ : fontPath_;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-    if (!f && bold) {
-        boldFailed_ = true;
-        log().error("bold text is drawn regular: cannot open the font " + path + ": " + TTF_GetError());
-        return font(size, false);
-    }
-    if (!f) {
-        failed_ = true;
-        log().error("text is not drawn: cannot open the font " + path + ": " + TTF_GetError());
-        return nullptr;
-    }
-    fonts_.emplace(std::pair{size, bold}, f);
-    return f;
-}
-
-bool TextPainter::draw(const std::string& text, int pixelSize, glm::vec4 color, glm::vec2 boxMin, glm::vec2 boxMax,
-                       bool bold) {
-    if (text.empty() || !renderer_ || pixelSize < 1 || color.w <= 0) return false;
-    pixelSize = std::min(pixelSize, kMaxPixelSize);
-    const int wrap = std::max(0, static_cast<int>(std::lround(boxMax.x - boxMin.x)));
-    probe_.text.assign(text);
-    probe_.size = pixelSize;
-    probe_.wrap = wrap;
-    probe_.bold = bold;
-    auto it = rendered_.find(probe_);
-    if (it == rendered_.end()) {
-        TTF_Font* f = font(pixelSize, bold);
-        if (!f) return false;
-        // Rendered white once; the colour is applied when drawing, so a fade costs nothing.
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(wrap));
-        Rendered r;
-        if (s) {
-            r.texture = SDL_CreateTextureFromSurface(renderer_, s);
-            r.width = s->w;
-            r.height = s->h;
-            SDL_FreeSurface(s);
-            if (r.texture) SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
-        }
-        it = rendered_.emplace(probe_, r).first;
-    }
-    Rendered& r = it->second;
-    r.lastUsed = frame_;
-    if (!r.texture) return false;
-    const auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    SDL_SetTextureColorMod(r.texture, byte(color.x), byte(color.y), byte(color.z));
-    SDL_SetTextureAlphaMod(r.texture, byte(color.w));
-    const glm::vec2 centre = (boxMin + boxMax) * 0.5f;
-    const SDL_FRect dst{centre.x - static_cast<float>(r.width) * 0.5f, centre.y - static_cast<float>(r.height) * 0.5f,
-                        static_cast<float>(r.width), static_cast<float>(r.height)};
-    SDL_RenderCopyF(renderer_, r.texture, nullptr, &dst);
+    quads_.clear();
+    const float wrap = std::max(0.0f, std::round(boxMax.x - boxMin.x));
+    if (!atlas_.layout(text, std::min(pixelSize, kMaxPixelSize), bold, wrap, boxMin, boxMax, quads_)) return false;
+    const std::uint32_t c = packRgba(colour);
+    for (const GlyphAtlas::Quad& q : quads_) batch.rect(texture_, q.min, q.max, {q.uvMin, q.uvMax}, c);
     return true;
+}
+
+void TextPainter::upload() {
+    if (!texture_ || !atlas_.dirty()) return;
+    const int from = atlas_.dirtyFrom(), to = atlas_.dirtyTo();
+    device_.updateTexture(texture_, {0, from, GlyphAtlas::kSide, to - from},
+                          atlas_.pixels().data() + static_cast<std::size_t>(from) * GlyphAtlas::kSide);
+    atlas_.markClean();
 }
 
 }  // namespace engine

@@ -1,75 +1,45 @@
 // engine/render/text_painter.h
-// Text through SDL2_ttf: the regular and the bold font (titles, buttons: Text.bold) opened on
-// first use, one size at a time as asked; each string rendered once into a texture and kept
-// while it is drawn. Without a usable regular font, one error line is logged and text is
-// skipped; without the bold one, one error line and bold text is drawn regular.
+// Text into the UI batch as glyph quads from the atlas (glyph_atlas.h), whose picture lives
+// on the GL device and is brought up to date before the UI is drawn. The fonts are the
+// "fontPath" setting and, for bold text (titles, buttons: Text.bold), "boldFontPath";
+// without a usable regular one, one error line and no text; without the bold one, one error
+// line and bold text drawn regular.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <string>
-#include <tuple>
-#include <unordered_map>
+#include <vector>
 
-#include <SDL.h>
 #include <glm/glm.hpp>
 
-typedef struct _TTF_Font TTF_Font;
+#include "engine/render/glyph_atlas.h"
+#include "engine/render/gl/device.h"
 
 namespace engine {
 
+class UiBatch;
+
 class TextPainter {
 public:
-    TextPainter(std::string fontPath, std::string boldFontPath)
-        : fontPath_(std::move(fontPath)), boldFontPath_(std::move(boldFontPath)) {}
+    TextPainter(gl::Device& device, std::string fontPath, std::string boldFontPath);
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
 
-    void beginFrame(SDL_Renderer* renderer);
-    // Draws `text` at `pixelSize`, wrapped at the box's width and centred in the box
-    // (pixels, top-left origin). True when something was drawn.
-    bool draw(const std::string& text, int pixelSize, glm::vec4 color, glm::vec2 boxMin, glm::vec2 boxMax,
+    // `text` at `pixelSize`, wrapped at the box's width and centred in it (pixels, top-left
+    // origin), in `colour` (sRGB, alpha). True when something was drawn.
+    bool draw(UiBatch& batch, const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin, glm::vec2 boxMax,
               bool bold = false);
-    // False once the font failed to open.
-    bool available() const { return !failed_; }
-    void clear();
+    // Sends the glyphs added since the last call to the device.
+    void upload();
+    std::uint32_t generation() const { return atlas_.generation(); }
 
     static constexpr int kMaxPixelSize = 512;
-    static constexpr std::uint64_t kKeepFrames = 120;
 
 private:
-    struct Key {
-        std::string text;
-        int size;
-        int wrap;
-        bool bold;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            return std::hash<std::string>()(k.text) ^ (static_cast<std::size_t>(k.size) * 0x9e3779b97f4a7c15ull) ^
-                   (static_cast<std::size_t>(k.wrap) << 20) ^ (k.bold ? 0x5bd1e995u : 0u);
-        }
-    };
-    struct Rendered {
-        SDL_Texture* texture = nullptr;
-        int width = 0;
-        int height = 0;
-        std::uint64_t lastUsed = 0;
-    };
-    TTF_Font* font(int size, bool bold);
-
-    std::string fontPath_;
-    std::string boldFontPath_;
-    bool ttfInit_ = false;
-    bool failed_ = false;
-    bool boldFailed_ = false;
-    SDL_Renderer* renderer_ = nullptr;
-    std::uint64_t frame_ = 0;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;   // by pixel size and weight
-    std::unordered_map<Key, Rendered, KeyHash> rendered_;
-    Key probe_;   // reused so a lookup of a cached string allocates nothing
+    gl::Device& device_;
+    GlyphAtlas atlas_;
+    gl::TextureHandle texture_;
+    std::vector<GlyphAtlas::Quad> quads_;
 };
 
 }  // namespace engine

@@ -8,8 +8,10 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/world.h"
-#include "engine/render/sdl_texture_cache.h"
+#include "engine/render/colour.h"
 #include "engine/render/text_painter.h"
+#include "engine/render/texture_library.h"
+#include "engine/render/ui_batch.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -20,9 +22,20 @@
 namespace engine {
 namespace {
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
-
-SDL_Color toColor(glm::vec4 c, float alpha) { return {byte(c.x), byte(c.y), byte(c.z), byte(c.w * alpha)}; }
+// A picture region (u0, v0, u1, v1) pulled in by half a texel wherever its edge lies inside
+// the picture, so filtering never reaches the texels beyond it (the next sprite of a sheet,
+// the next piece of a sliced skin). Edges on the picture's own border are left: clamping
+// already keeps those in.
+glm::vec4 insetRegion(glm::vec4 uv, glm::vec2 texel) {
+    const auto inward = [](float& lo, float& hi, float half) {
+        const float mid = (lo + hi) * 0.5f;
+        if (lo > 1e-6f) lo = std::min(lo + half, mid);
+        if (hi < 1 - 1e-6f) hi = std::max(hi - half, mid);
+    };
+    inward(uv.x, uv.z, texel.x * 0.5f);
+    inward(uv.y, uv.w, texel.y * 0.5f);
+    return uv;
+}
 
 // Where a ray from the square's centre, turned `angle` clockwise from straight up, leaves the
 // unit square.
@@ -33,34 +46,12 @@ glm::vec2 squareEdge(float angle) {
 
 }  // namespace
 
-void UiPainter::addRect(const UiNode& node, glm::vec2 min, glm::vec2 max, SDL_Texture* texture, glm::vec4 uv,
-                        SDL_Color color, float amount, Fill fill) {
+void UiPainter::addRect(const UiNode& node, glm::vec2 min, glm::vec2 max, glm::vec4 uv, float amount, Fill fill) {
     amount = std::clamp(amount, 0.0f, 1.0f);
-    if (amount <= 0 || color.a == 0) return;
+    if (amount <= 0) return;
     // Points of the filled part in the unit square, y up, as a fan around the first.
     std::array<glm::vec2, 8> fan;
     int count = 0;
-    if (texture && fill != Fill::radial) {
-        // SDL's software renderer wraps texture coordinates wrongly across a large triangle, so a
-        // big picture goes in cells of at most kMaxCell pixels a side.
-        const glm::vec2 cover = fill == Fill::horizontal ? glm::vec2(amount, 1) : glm::vec2(1, amount);
-        const glm::vec2 pixels = glm::abs(mapping_.toPixels(node.toScreen.apply(min + (max - min) * cover)) -
-                                          mapping_.toPixels(node.toScreen.apply(min)));
-        const int nx = std::max(1, static_cast<int>(std::ceil(pixels.x / kMaxCell)));
-        const int ny = std::max(1, static_cast<int>(std::ceil(pixels.y / kMaxCell)));
-        if (nx > 1 || ny > 1) {
-            for (int j = 0; j < ny; ++j)
-                for (int i = 0; i < nx; ++i) {
-                    const glm::vec2 a = cover * glm::vec2(i, j) / glm::vec2(nx, ny);
-                    const glm::vec2 b = cover * glm::vec2(i + 1, j + 1) / glm::vec2(nx, ny);
-                    const glm::vec4 cell{uv.x + a.x * (uv.z - uv.x), uv.y + (1 - b.y) * (uv.w - uv.y),
-                                         uv.x + b.x * (uv.z - uv.x), uv.y + (1 - a.y) * (uv.w - uv.y)};
-                    addRect(node, min + (max - min) * a, min + (max - min) * b, texture, cell, color, 1,
-                            Fill::horizontal);
-                }
-            return;
-        }
-    }
     switch (fill) {
         case Fill::horizontal: fan = {{{0, 0}, {amount, 0}, {amount, 1}, {0, 1}}}; count = 4; break;
         case Fill::vertical: fan = {{{0, 0}, {1, 0}, {1, amount}, {0, amount}}}; count = 4; break;
@@ -77,58 +68,65 @@ void UiPainter::addRect(const UiNode& node, glm::vec2 min, glm::vec2 max, SDL_Te
             break;
         }
     }
-    std::array<SDL_Vertex, 8> v;
+    std::array<gl::UiVertex, 8> v;
     for (int i = 0; i < count; ++i) {
         const glm::vec2 s = fan[static_cast<std::size_t>(i)];
-        const glm::vec2 p = mapping_.toPixels(node.toScreen.apply(min + (max - min) * s));
-        v[static_cast<std::size_t>(i)] = {{p.x, p.y}, color, {uv.x + s.x * (uv.z - uv.x), uv.y + (1 - s.y) * (uv.w - uv.y)}};
+        v[static_cast<std::size_t>(i)] = {mapping_.toPixels(node.toScreen.apply(min + (max - min) * s)),
+                                          {uv.x + s.x * (uv.z - uv.x), uv.y + (1 - s.y) * (uv.w - uv.y)}, colour_};
     }
     for (int i = 1; i + 1 < count; ++i) {
-        const SDL_Vertex tri[3] = {v[0], v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i + 1)]};
-        batch_.add(texture, true, tri, 3);
+        const gl::UiVertex tri[3] = {v[0], v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i + 1)]};
+        batch_->triangles(texture_, tri, 3);
     }
 }
 
-void UiPainter::addSliced(const UiNode& node, glm::vec2 min, glm::vec2 max, SDL_Texture* texture, glm::vec4 uv,
-                          glm::vec2 pictureSize, glm::vec4 border, SDL_Color color) {
-    // Corners at their size in sprite pixels, shrunk together when the rectangle is too small.
+void UiPainter::addSliced(const UiNode& node, glm::vec2 min, glm::vec2 max, const Sprite& s, glm::vec4 uv,
+                          glm::vec4 border) {
     const glm::vec2 size = max - min;
-    const float kx = border.x + border.z > size.x ? size.x / (border.x + border.z) : 1;
-    const float ky = border.y + border.w > size.y ? size.y / (border.y + border.w) : 1;
-    const float xs[4] = {min.x, min.x + border.x * kx, max.x - border.z * kx, max.x};
-    const float ys[4] = {min.y, min.y + border.y * ky, max.y - border.w * ky, max.y};
-    // The picture's v runs down from the top, so the bottom row takes its largest v.
-    const float us[4] = {uv.x, uv.x + border.x / pictureSize.x, uv.z - border.z / pictureSize.x, uv.z};
-    const float vs[4] = {uv.w, uv.w - border.y / pictureSize.y, uv.y + border.w / pictureSize.y, uv.y};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i)
-            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
-                addRect(node, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, texture, {us[i], vs[j + 1], us[i + 1], vs[j]},
-                        color, 1, Fill::horizontal);
+    // The border within the sprite, then on screen (a sprite pixel is a screen point): shrunk
+    // alike where the rectangle is smaller than the two borders across it.
+    const glm::vec4 b = glm::clamp(border, glm::vec4(0), glm::vec4(s.width(), s.height(), s.width(), s.height()));
+    glm::vec4 onScreen = b;
+    const float kx = b.x + b.z > size.x && b.x + b.z > 0 ? size.x / (b.x + b.z) : 1;
+    const float ky = b.y + b.w > size.y && b.y + b.w > 0 ? size.y / (b.y + b.w) : 1;
+    onScreen *= glm::vec4(kx, ky, kx, ky);
+    const float xs[4] = {min.x, min.x + onScreen.x, max.x - onScreen.z, max.x};
+    const float ys[4] = {min.y, min.y + onScreen.y, max.y - onScreen.w, max.y};
+    // Picture coordinates run from the top; ys from the bottom.
+    const float du = (uv.z - uv.x) / std::max(s.width(), 1e-6f), dv = (uv.w - uv.y) / std::max(s.height(), 1e-6f);
+    const float us[4] = {uv.x, uv.x + b.x * du, uv.z - b.z * du, uv.z};
+    const float vs[4] = {uv.w, uv.w - b.y * dv, uv.y + b.w * dv, uv.y};
+    const glm::vec2 texel = 1.0f / glm::vec2(s.texture->width, s.texture->height);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] - xs[col] <= 0 || ys[row + 1] - ys[row] <= 0) continue;
+            addRect(node, {xs[col], ys[row]}, {xs[col + 1], ys[row + 1]},
+                    insetRegion({us[col], vs[row + 1], us[col + 1], vs[row]}, texel), 1, Fill::horizontal);
+        }
 }
 
-int UiPainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping& mapping, SdlTextureCache& textures,
+int UiPainter::draw(World& world, const ScreenMapping& mapping, UiBatch& batch, TextureLibrary& textures,
                     TextPainter& text) {
     mapping_ = mapping;
+    batch_ = &batch;
     UiLayout& layout = world.service<UiLayout>();
     EventSystem& events = world.service<EventSystem>();
     layout.refresh();
-    batch_.begin(renderer);
     int drawn = 0;
     for (const UiNode* n : layout.drawList()) {
         bool any = false;
         if (const Image* im = n->image; im && im->isActiveAndEnabled()) {
-            const SDL_Color color = toColor(n->tinted(im->color), 1);
+            const glm::vec4 colour = n->tinted(im->color);
+            colour_ = packRgba(colour);
             glm::vec2 min = n->min, max = n->max;
             glm::vec4 uv{0, 0, 1, 1};
-            SDL_Texture* texture = nullptr;
-            glm::vec2 pictureSize{0};
+            texture_ = textures.white();
             const Button* button = n->object->GetComponent<Button>();
             const Sprite& s = button ? button->spriteFor(im->sprite, events.isPressed(*button)) : im->sprite;
-            if (s && s.width() > 0 && s.height() > 0) {
-                texture = textures.get(s.texture);
+            const bool sprite = s && s.width() > 0 && s.height() > 0;
+            if (sprite) {
+                if (gl::TextureHandle t = textures.get(s.texture, TextureUse::ui)) texture_ = t;
                 const glm::vec2 size(static_cast<float>(s.texture->width), static_cast<float>(s.texture->height));
-                pictureSize = size;
                 uv = {s.rect.x / size.x, s.rect.y / size.y, (s.rect.x + s.rect.z) / size.x, (s.rect.y + s.rect.w) / size.y};
                 if (im->preserveAspect) {
                     // The largest box of the sprite's shape that fits, centred.
@@ -139,34 +137,36 @@ int UiPainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping& m
                     max = min + fit;
                 }
             }
-            const Fill fill = im->fillMethod == FillMethod::vertical ? Fill::vertical
-                            : im->fillMethod == FillMethod::radial   ? Fill::radial
-                                                                     : Fill::horizontal;
-            if (color.a > 0 && im->fillAmount > 0) {
-                if (texture && im->imageType == ImageType::Sliced)
-                    addSliced(*n, min, max, texture, uv, pictureSize, im->border, color);
-                else
-                    addRect(*n, min, max, texture, uv, color, im->fillAmount, fill);
+            if (unitByte(colour.w) > 0 && im->fillAmount > 0) {
+                if (sprite && im->imageType == ImageType::Sliced) {
+                    addSliced(*n, min, max, s, uv, im->border);
+                } else {
+                    const Fill fill = im->fillMethod == FillMethod::vertical ? Fill::vertical
+                                    : im->fillMethod == FillMethod::radial   ? Fill::radial
+                                                                             : Fill::horizontal;
+                    if (sprite) uv = insetRegion(uv, 1.0f / glm::vec2(s.texture->width, s.texture->height));
+                    addRect(*n, min, max, uv, im->fillAmount, fill);
+                }
                 any = true;
             }
         }
         if (const RawImage* raw = n->rawImage; raw && raw->isActiveAndEnabled()) {
-            const SDL_Color color = toColor(n->tinted(raw->color), 1);
-            if (color.a > 0) {
-                addRect(*n, n->min, n->max, textures.get(raw->texture.texture), {0, 0, 1, 1}, color, 1, Fill::horizontal);
+            const glm::vec4 colour = n->tinted(raw->color);
+            if (unitByte(colour.w) > 0) {
+                colour_ = packRgba(colour);
+                texture_ = textures.get(raw->texture.texture, TextureUse::ui);
+                if (!texture_) texture_ = textures.white();
+                addRect(*n, n->min, n->max, {0, 0, 1, 1}, 1, Fill::horizontal);
                 any = true;
             }
         }
         if (const Text* t = n->text; t && t->isActiveAndEnabled() && !t->text.empty()) {
-            batch_.flush();   // text goes straight to the renderer; what came before must be under it
             const glm::vec2 a = mapping.toPixels(n->screenMin), b = mapping.toPixels(n->screenMax);
             const int size = static_cast<int>(std::lround(static_cast<float>(t->fontSize) * mapping.scale().y));
-            const glm::vec4 color = n->tinted(t->color);
-            any = text.draw(t->text, size, color, glm::min(a, b), glm::max(a, b), t->bold) || any;
+            any = text.draw(batch, t->text, size, n->tinted(t->color), glm::min(a, b), glm::max(a, b), t->bold) || any;
         }
         drawn += any ? 1 : 0;
     }
-    batch_.flush();
     return drawn;
 }
 

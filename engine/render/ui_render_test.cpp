@@ -1,6 +1,6 @@
-// Canvases drawn off-screen: alpha and group opacity, the fill methods, sorting order,
-// sprites and raw-image textures, text, and the UI scaled to a picture of another size
-// while taps still land on what is drawn.
+// Canvases drawn off-screen: alpha and group opacity, the fill methods, nine-slice sprites,
+// sorting order, sprites and raw-image textures, text (crisp when scaled), and the UI scaled
+// to a picture of another size while taps still land on what is drawn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -101,15 +101,22 @@ TEST(UiRender, LaterSiblingDrawsOverEarlierOneAndDisabledCanvasDrawsNothing) {
 
 TEST(UiRender, ElementWithBrokenNumbersIsSkippedAndTheRestDraws) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    for (glm::vec2 size : {glm::vec2(nan, 10), glm::vec2(inf, inf), glm::vec2(1e30f, 1e30f), glm::vec2(3e8f, 3e8f), glm::vec2(-2e9f, 5e7f)}) {
-        SCOPED_TRACE(::testing::Message() << size.x << " x " << size.y);
+    struct Case {
+        glm::vec2 size;
+        bool covers;   // reaches the point (40, 30)
+    };
+    // Sizes that are no numbers draw nothing; huge ones draw as far as the screen goes.
+    const Case cases[] = {{{nan, 10}, false}, {{inf, inf}, false}, {{1e30f, 1e30f}, true}, {{3e8f, 3e8f}, true},
+                          {{-2e9f, 5e7f}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size.x << " x " << c.size.y);
         Scene s;
         SceneObject& root = s.canvas("Canvas");
         s.image(root, "Good", {0, 0}, {8, 8}, kRed);
-        s.image(root, "Broken", {16, 16}, size, kGreen);
+        s.image(root, "Broken", {16, 16}, c.size, kGreen);
         s.render();
         EXPECT_EQ(s.atPoint({2, 2}), (Rgb{255, 0, 0}));
-        EXPECT_EQ(s.atPoint({40, 30}), kBlack);
+        EXPECT_EQ(s.atPoint({40, 30}), (c.covers ? Rgb{0, 255, 0} : kBlack));
     }
 }
 
@@ -129,7 +136,7 @@ std::shared_ptr<Texture> quadrants(int n = 4) {
 }
 
 TEST(UiRender, RawImageStretchesItsTextureTintedByItsColour) {
-    for (int n : {2, 4, 64}) {   // tiny pictures too: SDL's own sampling gets those wrong
+    for (int n : {2, 4, 64}) {   // tiny pictures too
         SCOPED_TRACE(::testing::Message() << n << "x" << n);
         Scene s;
         RawImage* raw = s.element(s.canvas("Canvas"), "Raw", {0, 0}, {64, 48}).AddComponent<RawImage>();
@@ -243,6 +250,41 @@ TEST(UiRender, ButtonImageShowsItsPressedAndDisabledSprites) {
     EXPECT_EQ(s.atPoint({16, 16}), blue) << "without a disabled sprite it keeps its own";
 }
 
+TEST(UiRender, ImageTypeSaysSlicedOrFilledWhateverTheBorder) {
+    // A 12 x 12 skin: a red frame 4 pixels wide round a green middle.
+    auto skin = std::make_shared<Texture>();
+    skin->width = skin->height = 12;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool frame = x < 4 || y < 4 || x >= 8 || y >= 8;
+            skin->pixels.insert(skin->pixels.end(), {std::uint8_t(frame ? 255 : 0), std::uint8_t(frame ? 0 : 255), 0, 255});
+        }
+    struct Case {
+        const char* name;
+        ImageType type;
+        glm::vec2 size;
+        std::vector<glm::vec2> red, green;   // points in the element's own space
+    };
+    const Case cases[] = {
+        // Stretched, the frame would be a third of the box; sliced it stays 4 points.
+        {"sliced", ImageType::Sliced, {60, 40}, {{1, 1}, {58, 38}, {1, 20}, {30, 2}}, {{6, 20}, {30, 6}, {53, 33}}},
+        {"filled: stretched though it has a border", ImageType::Filled, {60, 40}, {{1, 1}, {6, 20}, {30, 6}}, {{30, 20}}},
+        // Smaller than its two borders: both shrink alike, no middle is left.
+        {"sliced, tiny", ImageType::Sliced, {6, 6}, {{1, 1}, {3, 3}, {5, 5}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        Image& im = s.image(s.canvas("Canvas"), "Panel", {2, 4}, c.size, {1, 1, 1, 1});
+        im.sprite = Sprite::Create(skin, {0, 0, 12, 12});
+        im.imageType = c.type;
+        im.border = {4, 4, 4, 4};
+        s.render();
+        for (glm::vec2 p : c.red) EXPECT_EQ(s.atPoint(p + glm::vec2(2, 4)), (Rgb{255, 0, 0})) << p.x << "," << p.y;
+        for (glm::vec2 p : c.green) EXPECT_EQ(s.atPoint(p + glm::vec2(2, 4)), (Rgb{0, 255, 0})) << p.x << "," << p.y;
+    }
+}
+
 int litPixels(const Scene& s, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -263,6 +305,30 @@ TEST(UiRender, TextIsDrawnInsideItsBox) {
     t->color.w = 0;
     s.render();
     EXPECT_EQ(litPixels(s, 0, 0, 128, 64), 0);
+}
+
+TEST(UiRender, TextScaledUpStaysCrisp) {
+    // The same label at 1x and at 3x: drawn from glyphs made at the size shown, the larger
+    // one has as sharp edges (a like share of its lit pixels fully lit), not a blown-up blur.
+    const auto fullShare = [](int scale) {
+        Scene s(64 * scale, 32 * scale, {64, 32});
+        Text* t = s.element(s.canvas("Canvas"), "Label", {0, 0}, {64, 32}).AddComponent<Text>();
+        t->text = "HEW";
+        t->fontSize = 16;
+        t->color = {1, 1, 1, 1};
+        s.render();
+        int lit = 0, full = 0;
+        for (int y = 0; y < s.target.height(); ++y)
+            for (int x = 0; x < s.target.width(); ++x) {
+                const int r = s.at(x, y).r;
+                lit += r > 20 ? 1 : 0;
+                full += r > 235 ? 1 : 0;
+            }
+        EXPECT_GT(lit, 30 * scale * scale);
+        return static_cast<double>(full) / std::max(lit, 1);
+    };
+    const double one = fullShare(1), three = fullShare(3);
+    EXPECT_GT(three, one) << "sharper at 3x (" << three << ") than at 1x (" << one << ")";
 }
 
 TEST(UiRender, MissingFontSkipsTextWithOneErrorLine) {

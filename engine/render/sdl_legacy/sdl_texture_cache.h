@@ -1,4 +1,4 @@
-// engine/render/sdl_texture_cache.h
+// engine/render/sdl_legacy/sdl_texture_cache.h
 // Decoded pictures uploaded to one SDL renderer, once each. An entry goes when its picture
 // is gone or has not been drawn for a while; all go when the renderer changes. Must be
 // cleared (or destroyed) before its renderer is.
@@ -12,7 +12,7 @@
 
 #include "engine/ui/texture.h"
 
-namespace engine {
+namespace engine::sdl_legacy {
 
 class SdlTextureCache {
 public:
@@ -41,4 +41,4 @@ private:
     std::unordered_map<const Texture*, Entry> entries_;
 };
 
-}  // namespace engine
+}  // namespace engine::sdl_legacy

@@ -1,4 +1,4 @@
-// engine/render/scene_painter.h
+// engine/render/sdl_legacy/scene_painter.h
 // The 3D view: every active MeshRenderer's primitive mesh seen from the main camera,
 // flat-shaded by one directional light, back faces dropped, clipped to the near and far
 // planes, and drawn back to front (painter's order by each triangle's farthest point).
@@ -14,15 +14,18 @@
 #include <SDL.h>
 #include <glm/glm.hpp>
 
-#include "engine/render/geometry_batch.h"
+#include "engine/render/sdl_legacy/geometry_batch.h"
 #include "engine/render/screen_mapping.h"
 #include "engine/ui/texture.h"
 
 namespace engine {
-
 class MeshRenderer;
-class SdlTextureCache;
 class World;
+}  // namespace engine
+
+namespace engine::sdl_legacy {
+
+class SdlTextureCache;
 
 class ScenePainter {
 public:
@@ -60,4 +63,4 @@ private:
     std::set<std::string> failed_;
 };
 
-}  // namespace engine
+}  // namespace engine::sdl_legacy

@@ -1,5 +1,5 @@
-// engine/render/scene_painter.cpp
-#include "engine/render/scene_painter.h"
+// engine/render/sdl_legacy/scene_painter.cpp
+#include "engine/render/sdl_legacy/scene_painter.h"
 
 #include <algorithm>
 #include <array>
@@ -10,12 +10,12 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
-#include "engine/render/primitive_mesh.h"
-#include "engine/render/sdl_texture_cache.h"
+#include "engine/render/sdl_legacy/primitive_mesh.h"
+#include "engine/render/sdl_legacy/sdl_texture_cache.h"
 #include "engine/render/view_projection.h"
 #include "engine/ui/texture_cache.h"
 
-namespace engine {
+namespace engine::sdl_legacy {
 namespace {
 
 // Clip planes as dot(plane, clip) >= 0: near, far, then a guard band four screens wide, so
@@ -124,7 +124,9 @@ int ScenePainter::draw(World& world, SDL_Renderer* renderer, const ScreenMapping
 }
 
 void ScenePainter::addMesh(const MeshRenderer& r, SDL_Texture* texture) {
-    const MeshData& mesh = primitiveMesh(r.gameObject().GetComponent<MeshFilter>()->mesh);
+    const MeshSource& source = r.gameObject().GetComponent<MeshFilter>()->mesh;
+    if (source.isModel()) return;   // this painter draws primitives only
+    const MeshData& mesh = primitiveMesh(source.primitive);
     const glm::mat4 model = r.transform().localToWorldMatrix();
     const glm::mat3 linear(model);
     const float det = glm::determinant(linear);
@@ -205,4 +207,4 @@ void ScenePainter::addMesh(const MeshRenderer& r, SDL_Texture* texture) {
     }
 }
 
-}  // namespace engine
+}  // namespace engine::sdl_legacy

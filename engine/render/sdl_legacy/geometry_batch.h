@@ -1,4 +1,4 @@
-// engine/render/geometry_batch.h
+// engine/render/sdl_legacy/geometry_batch.h
 // Triangles gathered for one SDL_RenderGeometry call: consecutive triangles with the same
 // texture and blending go out together; a change flushes what was gathered. The vertex
 // storage is kept from frame to frame.
@@ -8,7 +8,7 @@
 
 #include <SDL.h>
 
-namespace engine {
+namespace engine::sdl_legacy {
 
 class GeometryBatch {
 public:
@@ -42,4 +42,4 @@ private:
     std::vector<SDL_Vertex> vertices_;
 };
 
-}  // namespace engine
+}  // namespace engine::sdl_legacy

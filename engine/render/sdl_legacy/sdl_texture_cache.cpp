@@ -1,9 +1,9 @@
-// engine/render/sdl_texture_cache.cpp
-#include "engine/render/sdl_texture_cache.h"
+// engine/render/sdl_legacy/sdl_texture_cache.cpp
+#include "engine/render/sdl_legacy/sdl_texture_cache.h"
 
 #include <vector>
 
-namespace engine {
+namespace engine::sdl_legacy {
 namespace {
 
 // SDL's software renderer samples a texture with a side under 3 pixels wrongly in geometry
@@ -72,4 +72,4 @@ void SdlTextureCache::clear() {
     entries_.clear();
 }
 
-}  // namespace engine
+}  // namespace engine::sdl_legacy

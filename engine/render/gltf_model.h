@@ -1,0 +1,48 @@
+// engine/render/gltf_model.h
+// Reads a glTF 2.0 model (.glb or .gltf, with tinygltf) into meshes ready to draw: each
+// primitive's positions, normals, texture coordinates, vertex colours and triangles, placed
+// by its node's transform, with its base colour factor and base colour picture.
+//
+// glTF is right-handed (+Y up, +Z the model's front, -X its right) and we are left-handed
+// (+Y up, +Z forward, +X right): X is negated (positions, normals, node transforms) and each
+// triangle's winding reversed, so the model's front faces its object's forward, its right
+// side the object's right, and its outside stays its outside.
+//
+// Real files are imperfect: what the Khronos validator only warns about still loads (normals
+// that are not unit length or are missing, missing bounds, unused parts, a picture that cannot
+// be read: drawn without it). What cannot be drawn safely (data outside its buffers, indices
+// past the vertices, loops in the node tree) makes the file an error. Files it refers to
+// must lie under the content folder.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/mesh_data.h"
+#include "engine/ui/texture.h"
+
+namespace engine {
+
+struct GltfPart {
+    MeshData mesh;                            // in the part's own space, converted to ours
+    glm::mat4 transform{1};                   // the part's place in the model (node transforms, converted)
+    glm::vec4 baseColor{1};                   // linear RGBA factor
+    std::shared_ptr<const Texture> texture;   // base colour picture (sRGB), or null
+    bool blend = false;                       // alpha mode BLEND
+    float alphaCutoff = 0;                    // alpha mode MASK: below it nothing is drawn; 0 off
+};
+
+struct GltfModel {
+    std::vector<GltfPart> parts;
+};
+
+// `path` is relative to `contentDir` ("models/crane.glb"). Nothing, with one line in
+// `error` naming the file and the fault, when it cannot be read or holds nothing to draw.
+std::optional<GltfModel> loadGltf(const std::filesystem::path& contentDir, const std::string& path, std::string& error);
+
+}  // namespace engine

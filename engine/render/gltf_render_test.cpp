@@ -1,0 +1,329 @@
+// glTF models as MeshFilter meshes: a cube draws in its material's colour with its front to
+// the object's forward and its right to the object's right, node transforms place it, .glb
+// and .gltf both load, files the validator only warns about still draw, and a missing or
+// broken file is one error line naming it, draws nothing and leaves the scene loading.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/log.h"
+#include "engine/render/gltf_model.h"
+#include "engine/render/render_test_fixture.h"
+#include "engine/scene/scene_manager.h"
+
+namespace engine {
+namespace {
+
+using testing::mostlyBlue;
+using testing::mostlyGreen;
+using testing::mostlyRed;
+using testing::kBackground;
+using testing::Rgb;
+using Scene = testing::RenderScene;
+using nlohmann::json;
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t n = (std::uint32_t{bytes[i]} << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                                (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += abc[(n >> 18) & 63];
+        out += abc[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? abc[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? abc[n & 63] : '=';
+    }
+    return out;
+}
+
+// A unit cube as glTF writes one (right-handed, counter-clockwise from outside): its front
+// (+Z) face one primitive, its left (+X in glTF) another, the other four a third, each with
+// its own material colour (linear).
+struct CubeFile {
+    glm::vec4 front{1, 0, 0, 1}, left{0, 0, 1, 1}, rest{0, 1, 0, 1};
+    bool normals = true;
+    float normalLength = 1;      // the validator warns about anything but 1
+    bool bounds = true;          // POSITION min/max: required, yet often missing
+    std::vector<double> translation;   // of the cube's node
+    void (*edit)(json&) = nullptr;   // a last change to the file, for faults and oddities
+
+    json build(std::vector<std::uint8_t>& bin) const {
+        struct Face {
+            glm::vec3 n, u, v;
+            int group;
+        };
+        const glm::vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+        const Face faces[] = {{Z, X, Y, 0}, {X, Y, Z, 1}, {-X, Z, Y, 2}, {Y, Z, X, 2}, {-Y, X, Z, 2}, {-Z, Y, X, 2}};
+        std::vector<float> positions, normalData;
+        std::vector<std::vector<std::uint16_t>> indices(3);
+        for (const Face& f : faces) {
+            const auto base = static_cast<std::uint16_t>(positions.size() / 3);
+            for (glm::vec2 k : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+                const glm::vec3 p = (f.n + f.u * k.x + f.v * k.y) * 0.5f;
+                positions.insert(positions.end(), {p.x, p.y, p.z});
+                const glm::vec3 n = f.n * normalLength;
+                normalData.insert(normalData.end(), {n.x, n.y, n.z});
+            }
+            auto& ix = indices[static_cast<std::size_t>(f.group)];
+            ix.insert(ix.end(), {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2), base,
+                                 static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 3)});
+        }
+        json views = json::array(), accessors = json::array();
+        const auto append = [&](const void* data, std::size_t bytes, int target) {
+            while (bin.size() % 4) bin.push_back(0);
+            const std::size_t offset = bin.size();
+            bin.resize(offset + bytes);
+            std::memcpy(bin.data() + offset, data, bytes);
+            views.push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", bytes}, {"target", target}});
+            return static_cast<int>(views.size() - 1);
+        };
+        json position = {{"bufferView", append(positions.data(), positions.size() * 4, 34962)},
+                         {"componentType", 5126}, {"count", positions.size() / 3}, {"type", "VEC3"}};
+        if (bounds) position["min"] = {-0.5, -0.5, -0.5}, position["max"] = {0.5, 0.5, 0.5};
+        accessors.push_back(position);
+        if (normals)
+            accessors.push_back({{"bufferView", append(normalData.data(), normalData.size() * 4, 34962)},
+                                 {"componentType", 5126}, {"count", normalData.size() / 3}, {"type", "VEC3"}});
+        json primitives = json::array();
+        for (int g = 0; g < 3; ++g) {
+            const auto& ix = indices[static_cast<std::size_t>(g)];
+            accessors.push_back({{"bufferView", append(ix.data(), ix.size() * 2, 34963)},
+                                 {"componentType", 5123}, {"count", ix.size()}, {"type", "SCALAR"}});
+            json attributes = {{"POSITION", 0}};
+            if (normals) attributes["NORMAL"] = 1;
+            primitives.push_back({{"attributes", attributes}, {"indices", accessors.size() - 1}, {"material", g}});
+        }
+        json materials = json::array();
+        for (glm::vec4 c : {front, left, rest})
+            materials.push_back({{"pbrMetallicRoughness", {{"baseColorFactor", {c.x, c.y, c.z, c.w}}}}});
+        json node = {{"mesh", 0}};
+        if (!translation.empty()) node["translation"] = translation;
+        json doc = {{"asset", {{"version", "2.0"}}},
+                    {"scene", 0},
+                    {"scenes", {{{"nodes", {0}}}}},
+                    {"nodes", {node}},
+                    {"meshes", {{{"primitives", primitives}}}},
+                    {"materials", materials},
+                    {"accessors", accessors},
+                    {"bufferViews", views},
+                    {"buffers", {{{"byteLength", bin.size()}}}}};
+        if (edit) edit(doc);
+        return doc;
+    }
+
+    // A .gltf with the buffer inline as a data URI.
+    void writeGltf(const std::filesystem::path& file) const {
+        std::vector<std::uint8_t> bin;
+        json doc = build(bin);
+        doc["buffers"][0]["uri"] = "data:application/octet-stream;base64," + base64(bin);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << doc.dump();
+    }
+
+    // A .glb: the JSON chunk and the binary chunk in one file.
+    void writeGlb(const std::filesystem::path& file) const {
+        std::vector<std::uint8_t> bin;
+        std::string text = build(bin).dump();
+        while (text.size() % 4) text += ' ';
+        while (bin.size() % 4) bin.push_back(0);
+        std::vector<std::uint8_t> out;
+        const auto u32 = [&](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        };
+        u32(0x46546C67);   // "glTF"
+        u32(2);
+        u32(static_cast<std::uint32_t>(12 + 8 + text.size() + 8 + bin.size()));
+        u32(static_cast<std::uint32_t>(text.size()));
+        u32(0x4E4F534A);   // "JSON"
+        out.insert(out.end(), text.begin(), text.end());
+        u32(static_cast<std::uint32_t>(bin.size()));
+        u32(0x004E4942);   // "BIN"
+        out.insert(out.end(), bin.begin(), bin.end());
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    }
+};
+
+// A scene with a content folder and a camera looking at the origin from `eye`.
+struct ModelScene : Scene {
+    testing::ScratchDir content;
+    explicit ModelScene(glm::vec3 eye = {0, 0, -5}, glm::vec3 euler = {0, 0, 0}) {
+        world.service<Settings>().contentDir = content.root.string();
+        camera("Camera", eye, euler);
+    }
+    MeshRenderer& model(const std::string& path, glm::vec3 position = glm::vec3(0)) {
+        MeshRenderer& r = mesh("Model", PrimitiveMesh::box, position, {1, 1, 1, 1}, glm::vec3(2));
+        r.gameObject().GetComponent<MeshFilter>()->mesh = MeshSource::model(path);
+        r.smoothness = 0;
+        return r;
+    }
+};
+
+TEST(GltfRender, CubeDrawsInItsMaterialsColourFacingItsObjectsForward) {
+    struct View {
+        const char* name;
+        glm::vec3 eye, euler;
+        bool (*colour)(Rgb);
+    };
+    // From in front of the object (at +Z, looking back) its front; from its left side (at -X,
+    // looking right) the face glTF has at +X; from behind (at -Z) the rest.
+    const View views[] = {{"front", {0, 0, 5}, {0, 180, 0}, mostlyRed},
+                          {"left side", {-5, 0, 0}, {0, 90, 0}, mostlyBlue},
+                          {"back", {0, 0, -5}, {0, 0, 0}, mostlyGreen}};
+    for (const char* file : {"models/cube.gltf", "models/cube.glb"}) {
+        for (const View& v : views) {
+            SCOPED_TRACE(::testing::Message() << file << ", " << v.name);
+            ModelScene s(v.eye, v.euler);
+            const CubeFile cube;
+            if (std::string(file).ends_with(".glb")) cube.writeGlb(s.content.root / file);
+            else cube.writeGltf(s.content.root / file);
+            LogCapture log;
+            s.model(file);
+            EXPECT_GT(s.render().triangles, 0);
+            EXPECT_TRUE(v.colour(s.centre())) << s.centre();
+            EXPECT_TRUE(log.errors().empty()) << log.errors()[0];
+        }
+    }
+}
+
+TEST(GltfRender, NodeTransformPlacesTheModelWithinItsObject) {
+    // glTF's +X is the model's left: a node moved 1.5 along it sits on the object's left.
+    ModelScene s({0, 0, -6});
+    CubeFile cube;
+    cube.front = cube.left = cube.rest = {1, 0, 0, 1};
+    cube.translation = {0.75, 0, 0};   // times the object's scale of 2
+    cube.writeGltf(s.content.root / "moved.gltf");
+    s.model("moved.gltf");
+    s.render();
+    EXPECT_TRUE(mostlyRed(s.at(Scene::kW / 2 - 10, Scene::kH / 2))) << s.at(Scene::kW / 2 - 10, Scene::kH / 2);
+    EXPECT_EQ(s.at(Scene::kW / 2 + 10, Scene::kH / 2), kBackground);
+}
+
+TEST(GltfRender, FilesTheValidatorOnlyWarnsAboutStillDraw) {
+    struct Case {
+        const char* name;
+        void (*change)(CubeFile&);
+    };
+    const Case cases[] = {
+        {"normals not of unit length", [](CubeFile& c) { c.normalLength = 3; }},
+        {"no normals at all", [](CubeFile& c) { c.normals = false; }},
+        {"positions without bounds", [](CubeFile& c) { c.bounds = false; }},
+        {"an unused mesh and unknown extras", [](CubeFile& c) {
+             c.edit = [](json& doc) {
+                 doc["meshes"].push_back(doc["meshes"][0]);
+                 doc["extras"] = {{"author", "someone"}};
+                 doc["extensionsUsed"] = {"EXT_unheard_of"};
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelScene s({0, 0, 5}, {0, 180, 0});
+        CubeFile cube;
+        c.change(cube);
+        cube.writeGltf(s.content.root / "warned.gltf");
+        LogCapture log;
+        s.model("warned.gltf");
+        s.render();
+        EXPECT_TRUE(mostlyRed(s.centre())) << s.centre();
+        EXPECT_TRUE(log.errors().empty()) << log.errors()[0];
+    }
+}
+
+TEST(GltfRender, MissingOrBrokenModelIsOneErrorLineAndDrawsNothing) {
+    struct Case {
+        const char* name;
+        const char* file;
+        void (*write)(const std::filesystem::path&);   // null: no file
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", "models/none.glb", nullptr, "no such file"},
+        {"not glTF at all", "models/junk.glb", [](const std::filesystem::path& p) {
+             std::filesystem::create_directories(p.parent_path());
+             std::ofstream(p) << "this is no model";
+         }, "junk.glb"},
+        {"an accessor past its buffer", "models/short.gltf", [](const std::filesystem::path& p) {
+             CubeFile c;
+             c.edit = [](json& doc) { doc["accessors"][0]["count"] = 100000; };
+             c.writeGltf(p);
+         }, "outside its buffer"},
+        {"an index past the vertices", "models/index.gltf", [](const std::filesystem::path& p) {
+             CubeFile c;
+             c.edit = [](json& doc) {
+                 doc["accessors"][0]["count"] = 2;
+                 doc["accessors"][1]["count"] = 2;
+             };
+             c.writeGltf(p);
+         }, "past the vertices"},
+        {"a node that is its own child", "models/loop.gltf", [](const std::filesystem::path& p) {
+             CubeFile c;
+             c.edit = [](json& doc) { doc["nodes"][0]["children"] = {0}; };
+             c.writeGltf(p);
+         }, "loops"},
+        {"a buffer outside the content folder", "models/escape.gltf", [](const std::filesystem::path& p) {
+             CubeFile c;
+             c.writeGltf(p);
+             json doc = json::parse(std::ifstream(p));
+             doc["buffers"][0]["uri"] = "../../../../../etc/hostname";
+             std::ofstream(p) << doc.dump();
+         }, "escape.gltf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelScene s;
+        if (c.write) c.write(s.content.root / c.file);
+        LogCapture log;
+        s.model(c.file);
+        s.mesh("Beside", PrimitiveMesh::box, {2, 0, 0}, {0, 1, 0, 1});
+        s.render();
+        s.render();
+        EXPECT_EQ(s.centre(), kBackground) << "the model draws as nothing";
+        EXPECT_TRUE(mostlyGreen(s.at(Scene::kW / 2 + 12, Scene::kH / 2))) << "the rest still draws";
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_NE(log.errors()[0].find(c.file), std::string::npos) << log.errors()[0];
+        EXPECT_NE(log.errors()[0].find(c.says), std::string::npos) << log.errors()[0];
+    }
+}
+
+TEST(GltfRender, SceneNamingAMissingModelStillLoads) {
+    testing::ScratchDir content;
+    std::filesystem::create_directories(content.root / "scenes");
+    std::ofstream(content.root / "build.json") << R"({"scenes": ["Yard"]})";
+    std::ofstream(content.root / "scenes" / "Yard.json") << R"({"objects": [
+        {"name": "Crate", "components": [{"type": "MeshFilter", "mesh": "models/gone.glb"}, {"type": "MeshRenderer"}]},
+        {"name": "Post", "components": [{"type": "MeshFilter", "mesh": "cylinder"}, {"type": "MeshRenderer"}]}]})";
+    World world;
+    registerCoreTypes();
+    auto& scenes = world.service<SceneManager>();
+    ASSERT_TRUE(scenes.setContent(content.root.string()));
+    ASSERT_TRUE(scenes.loadNow("Yard"));
+    const auto* filter = world.Find("Crate")->GetComponent<MeshFilter>();
+    EXPECT_EQ(filter->mesh, MeshSource::model("models/gone.glb"));
+    EXPECT_EQ(world.Find("Post")->GetComponent<MeshFilter>()->mesh, MeshSource(PrimitiveMesh::cylinder));
+}
+
+TEST(GltfRender, MeshFieldTakesPrimitiveNamesAndModelPathsAndWritesThemBack) {
+    struct Case {
+        json value;
+        json written;   // null: refused
+    };
+    const Case cases[] = {{"sphere", "sphere"},    {"a/b.GLB", "a/b.GLB"}, {3, "capsule"},       {"cube", nullptr},
+                          {"/abs.glb", nullptr}, {"../up.gltf", nullptr}, {"model.obj", nullptr}, {7, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        LoadContext cx;
+        MeshSource out;
+        Codec<MeshSource>::read(c.value, out, cx, "/mesh");
+        EXPECT_EQ(cx.ok(), !c.written.is_null()) << (cx.ok() ? "" : cx.errors[0]);
+        if (cx.ok()) {
+            EXPECT_EQ(Codec<MeshSource>::write(out, {}), c.written);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine

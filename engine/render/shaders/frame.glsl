@@ -1,0 +1,44 @@
+// The frame's shared uniforms and colour helpers, put ahead of every 3D shader.
+// Colours in the blocks are linear light; the picture is written in sRGB.
+
+layout(std140) uniform FrameBlock {
+    mat4 uViewProj;
+    mat4 uInverseViewProj;
+    mat4 uShadowMatrix;      // world to shadow-map coordinates (0..1 in x, y and depth)
+    vec4 uCamera;            // xyz: eye position; w: seconds since start, for moving water
+    vec4 uSunDirection;      // xyz: the way the main light travels; w: shadows 0 none, 1 hard, 2 soft
+    vec4 uSunColor;          // rgb: colour times intensity; w: one shadow-map texel in map units
+    vec4 uAmbientSky;
+    vec4 uAmbientEquator;
+    vec4 uAmbientGround;
+    vec4 uFogColor;          // rgb; w: 0 no fog, 1 linear, 2 exponential
+    vec4 uFogParams;         // start, end, density
+    vec4 uSkyColor;
+    vec4 uHorizonColor;
+    vec4 uGroundColor;
+    vec4 uSunDisc;           // x: cosine of the disc's radius; y: one shadow-map texel in map units; w: 1 when the sun is drawn
+};
+
+// Linear up to a knee, then a soft shoulder that never quite reaches white; by the brightest
+// channel, so a colour keeps its hue as it brightens.
+vec3 toneMap(vec3 c) {
+    const float knee = 0.8;
+    float m = max(c.r, max(c.g, c.b));
+    if (m <= knee) return c;
+    float mapped = knee + (1.0 - knee) * (1.0 - exp(-(m - knee) / (1.0 - knee)));
+    return c * (mapped / m);
+}
+
+vec3 linearToSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    vec3 low = c * 12.92;
+    vec3 high = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
+    return mix(low, high, step(vec3(0.0031308), c));
+}
+
+// How much of the surface colour is left after fog at `distance` metres (1: no fog).
+float fogVisibility(float distance) {
+    if (uFogColor.w < 0.5) return 1.0;
+    if (uFogColor.w < 1.5) return clamp((uFogParams.y - distance) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    return exp(-uFogParams.z * distance);
+}

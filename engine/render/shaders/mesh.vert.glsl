@@ -1,0 +1,35 @@
+// Meshes, one instance per drawn copy: the object's matrix, normal matrix and surface come
+// with each instance.
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aNormal0;
+layout(location = 8) in vec4 aNormal1;
+layout(location = 9) in vec4 aNormal2;
+layout(location = 10) in vec4 aTint;
+layout(location = 11) in vec4 aEmission;
+layout(location = 12) in uvec2 aLights;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vEmission;
+out vec2 vSurface;            // smoothness, receives shadows
+flat out uvec2 vLights;
+
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    vWorld = vec3(dot(aModel0, p), dot(aModel1, p), dot(aModel2, p));
+    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
+    vUv = aUv;
+    vColor = aColor * aTint;
+    vEmission = aEmission;
+    vSurface = vec2(aNormal0.w, aNormal1.w);
+    vLights = aLights;
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}

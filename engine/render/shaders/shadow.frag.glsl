@@ -1,0 +1,2 @@
+// Depth is all a shadow map keeps.
+void main() {}
