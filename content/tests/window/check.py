@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Pictures of the game. `window`: starts the real window under Xvfb, clicks through the consent
-gate and takes a snapshot of what the window shows (skipped, exit 77, without xvfb-run).
-`headless`: snapshots and --snapshot-every without a display, and the fall-back to headless when
-no display is named."""
+gate and takes a snapshot of what the window shows, and checks that a still scene shows the same
+picture in the window as off-screen (skipped, exit 77, without xvfb-run). `headless`: snapshots
+and --snapshot-every without a display, and the fall-back to headless when no display is named."""
 import json, os, re, shutil, signal, sqlite3, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -72,6 +72,7 @@ def window():
     check(agreed == [(1,)], f"the agreement is stored when the window closes: {agreed}")
     closed_by_the_player(xvfb, env)
     no_sound_card(xvfb, env)
+    same_picture(xvfb, env)
     return tmp
 
 
@@ -86,6 +87,37 @@ def no_sound_card(xvfb, env):
     lines = p.stderr.strip().splitlines()
     check(len(lines) <= 1 and not any(l.startswith("ALSA lib") for l in lines),
           f"the sound device's warnings come as one line at most: {lines}")
+
+
+def same_picture(xvfb, env):
+    """A still scene (lit, shadowed, fogged 3D under a panel of text) drawn in the window and
+    off-screen, with the same multisampling, is the same picture: the window shows the frame the
+    renderer drew into its framebuffer, as an off-screen run reads it back."""
+    tmp = tempfile.mkdtemp(prefix="shipyard-same-picture-")
+    scene = os.path.join(here, "picture")
+    shots = {}
+    for mode in ("window", "headless"):
+        shot = os.path.join(tmp, mode + ".png")
+        s = script(tmp, f"frames 3\nsnapshot {shot}\nquit\n")
+        args = [shipyard, "--content", scene, "--prefs", os.path.join(tmp, mode + ".db"), "--script", s, "--msaa", "4"]
+        p = run(([xvfb, "-a", "-s", "-screen 0 1280x720x24"] + args) if mode == "window" else args + ["--headless"],
+                env=env, timeout=120)
+        check(p.returncode == 0, f"the {mode} picture run exits 0 (got {p.returncode}: {p.stderr})")
+        if mode == "window":
+            check("running headless" not in p.stderr, f"the picture's window opened: {p.stderr.strip()}")
+        if picture_ok(shot, (1280, 720), f"{mode} picture"):
+            shots[mode] = read_png(shot)[2]
+    if len(shots) < 2:
+        return
+    worst, differing, total = 0, 0, 0
+    for a, b in zip(shots["window"], shots["headless"]):
+        for i in range(0, len(a), 4):
+            d = max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2]))
+            worst = max(worst, d)
+            differing += d > 2
+            total += 1
+    check(differing <= total // 1000 and worst <= 24,
+          f"window and off-screen pictures match: {differing} of {total} pixels differ by more than 2, at most by {worst}")
 
 
 def descendants(pid):

@@ -35,13 +35,15 @@ bool hasExtension(const char* list, const std::string& name) {
 }  // namespace
 
 EglContext* EglContext::shared(std::string& why) {
-    static std::unique_ptr<EglContext> context;
+    // Never torn down: ending it unloads Mesa's driver at exit, which leaves allocations that
+    // leak checkers cannot place; the process's end frees it all the same.
+    static EglContext* context = nullptr;
     static bool tried = false;
     static std::string failure;
     if (!tried) {
         tried = true;
         auto made = std::unique_ptr<EglContext>(new EglContext());
-        if (made->open(failure)) context = std::move(made);
+        if (made->open(failure)) context = made.release();
     }
     if (!context) {
         why = failure;
@@ -51,7 +53,7 @@ EglContext* EglContext::shared(std::string& why) {
         why = "the off-screen GL context cannot be made current";
         return nullptr;
     }
-    return context.get();
+    return context;
 }
 
 bool EglContext::open(std::string& why) {

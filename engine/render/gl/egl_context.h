@@ -1,7 +1,7 @@
 // engine/render/gl/egl_context.h
 // The off-screen context: EGL on Mesa's surfaceless platform, OpenGL ES 3 with no window,
 // no display and no GPU needed (llvmpipe draws it in software). It draws only into
-// framebuffer objects. One per process, made on first use and kept until exit.
+// framebuffer objects. One per process, made on first use and kept until the process ends.
 #pragma once
 
 #include <memory>
