@@ -17,6 +17,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/reflect/json_input.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_writer.h"
@@ -271,8 +272,9 @@ struct LogLines {
 
 void edit(const EditArgs& a, std::ostream& err) {
     std::string text = readWhole(a.file);
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) throw EditError{a.file + ": not valid JSON; " + a.file + " is unchanged"};
+    Json doc;
+    std::string why;
+    if (!engine::parseJsonInput(text, doc, why)) throw EditError{a.file + ": " + why + "; " + a.file + " is unchanged"};
     OJson written = OJson::parse(text);
 
     LogLines log;

@@ -347,6 +347,10 @@ TEST(EditCommand, EveryErrorGivesOneLineStatusTwoAndAnUntouchedFile) {
         const char* line;                // part of the one line
         const char* sceneText = nullptr; // the scene, when not the usual one
     };
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 100000; ++i) deep += R"({"name": "a", "children": [)";
+    for (int i = 0; i < 100000; ++i) deep += "]}";
+    deep += "]}";
     const std::vector<Case> cases = {
         {"too few arguments", {"FILE", "/Row"}, "usage: shipyard edit"},
         {"too many arguments", {"FILE", "/Row", "ShiftAllToNextX", "1", "2"}, "usage: shipyard edit"},
@@ -363,6 +367,9 @@ TEST(EditCommand, EveryErrorGivesOneLineStatusTwoAndAnUntouchedFile) {
         {"an object inside a template copy", {"FILE", "/Row/c/Lid", "ResetPos"}, "part of a copy of templates/Crate.json"},
         {"a change inside a template copy", {"FILE", "/Row", "CheckEmptyObjects"}, "changed the inside of the copy of templates/Crate.json at /Row/c"},
         {"not JSON", {"FILE", "/Row", "ResetPos"}, "not valid JSON", R"({"objects": [)"},
+        {"nested 100 000 deep", {"FILE", "/Row", "ResetPos"}, "nested deeper than 256 levels", deep.c_str()},
+        {"a key given twice", {"FILE", "/Row", "ResetPos"}, "/objects/0/name: duplicate key \"name\"",
+         R"({"objects": [{"name": "Row", "name": "Again"}]})"},
         {"unknown component", {"FILE", "/Row", "ResetPos"}, "unknown component type \"Crane\"",
          R"({"objects": [{"name": "Row", "components": [{"type": "Crane"}]}]})"},
         {"broken reference", {"FILE", "/Row", "ResetPos"}, "/objects/0",

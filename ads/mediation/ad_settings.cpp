@@ -5,6 +5,7 @@
 
 #include "engine/core/settings.h"
 #include "engine/log/log.h"
+#include "engine/reflect/json_input.h"
 
 namespace ads {
 namespace {
@@ -26,7 +27,7 @@ std::string name(std::string_view group, std::string_view key) {
 std::string groupSetting(engine::World& world, std::string_view group, std::string_view key) {
     const nlohmann::json* v = lookup(world, group, key);
     if (v && v->is_string()) return v->get<std::string>();
-    engine::log().error(name(group, key) + (v ? " should be a string, got " + v->dump() : " is not set") +
+    engine::log().error(name(group, key) + (v ? " should be a string, got " + engine::shortJson(*v) : " is not set") +
                         "; add it to the \"settings\" of content/build.json");
     return "";
 }
@@ -34,7 +35,7 @@ std::string groupSetting(engine::World& world, std::string_view group, std::stri
 long long groupIntSetting(engine::World& world, std::string_view group, std::string_view key) {
     const nlohmann::json* v = lookup(world, group, key);
     if (v && v->is_number_integer()) return v->get<long long>();
-    engine::log().error(name(group, key) + (v ? " should be a whole number, got " + v->dump() : " is not set") +
+    engine::log().error(name(group, key) + (v ? " should be a whole number, got " + engine::shortJson(*v) : " is not set") +
                         "; add it to the \"settings\" of content/build.json");
     return 0;
 }

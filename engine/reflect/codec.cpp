@@ -8,8 +8,7 @@
 namespace engine {
 
 std::string describeJson(const nlohmann::json& j) {
-    std::string v = j.dump();
-    if (v.size() > 40) v = v.substr(0, 37) + "...";
+    const std::string v = shortJson(j, 40);
     switch (j.type()) {
         case nlohmann::json::value_t::null: return "null";
         case nlohmann::json::value_t::boolean: return v;
@@ -20,19 +19,6 @@ std::string describeJson(const nlohmann::json& j) {
     }
 }
 
-std::string jsonPointerChild(const std::string& pointer, std::string_view key) {
-    std::string out = pointer + "/";
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
-std::string jsonPointerChild(const std::string& pointer, std::size_t index) {
-    return pointer + "/" + std::to_string(index);
-}
 
 namespace detail {
 
@@ -43,6 +29,13 @@ bool readFloats(const nlohmann::json& j, float* out, int n, LoadContext& cx, con
     if (!ok) {
         cx.error(p, "expected an array of " + std::to_string(n) + " numbers, got " + describeJson(j));
         return false;
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        // 1e300 would become infinity in a float.
+        if (std::abs(j[i].get<double>()) > static_cast<double>(std::numeric_limits<float>::max())) {
+            cx.error(jsonPointerChild(p, i), "number out of range, got " + describeJson(j[i]));
+            return false;
+        }
     }
     for (int i = 0; i < n; ++i) out[i] = j[static_cast<std::size_t>(i)].get<float>();
     return true;

@@ -18,6 +18,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/reflect/json_input.h"
 #include "engine/reflect/load_context.h"
 #include "engine/reflect/type_registry.h"
 
@@ -27,10 +28,9 @@ class SceneObject;
 class Transform;
 class Component;
 
-// "a number", "a string", ...: what a JSON value is, for messages.
+// "a number", "the string \"x\"", "an array [1,2]": what a JSON value is, for messages; at
+// most 40 bytes of the value, however big it is.
 std::string describeJson(const nlohmann::json& j);
-std::string jsonPointerChild(const std::string& pointer, std::string_view key);
-std::string jsonPointerChild(const std::string& pointer, std::size_t index);
 
 
 template <>
@@ -59,7 +59,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
                     return;
                 }
             }
-            cx.error(p, "integer out of range, got " + j.dump());
+            cx.error(p, "integer out of range, got " + describeJson(j));
         } else if (j.is_number_float() && std::trunc(j.get<double>()) == j.get<double>()) {
             // A whole number written as a float; range-checked first, as the cast of an
             // out-of-range double is undefined.
@@ -68,7 +68,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
                 d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0)
                 out = static_cast<T>(d);
             else
-                cx.error(p, "integer out of range, got " + j.dump());
+                cx.error(p, "integer out of range, got " + describeJson(j));
         } else {
             cx.error(p, "expected an integer, got " + describeJson(j));
         }
@@ -80,8 +80,17 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr FieldKind kind = FieldKind::Value;
     static void read(const nlohmann::json& j, T& out, LoadContext& cx, const std::string& p) {
-        if (j.is_number()) out = j.get<T>();
-        else cx.error(p, "expected a number, got " + describeJson(j));
+        if (!j.is_number()) {
+            cx.error(p, "expected a number, got " + describeJson(j));
+            return;
+        }
+        // 1e300 would become infinity in a float.
+        const double d = j.get<double>();
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+            cx.error(p, "number out of range, got " + describeJson(j));
+            return;
+        }
+        out = static_cast<T>(d);
     }
     static nlohmann::json write(T v, const WriteContext&) { return v; }
 };
@@ -129,7 +138,10 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void read(const nlohmann::json& j, E& out, LoadContext& cx, const std::string& p) {
         const auto* names = types().enumNames(typeid(E));
         const bool namedOnly = names && types().enumNamedOnly(typeid(E));
-        if (j.is_number_integer() && j.get<long long>() >= INT_MIN && j.get<long long>() <= INT_MAX) {
+        using Under = std::underlying_type_t<E>;
+        const long long lowest = std::max<long long>(INT_MIN, std::numeric_limits<Under>::min());
+        const long long highest = std::min<long long>(INT_MAX, static_cast<long long>(std::numeric_limits<Under>::max()));
+        if (j.is_number_integer() && j.get<long long>() >= lowest && j.get<long long>() <= highest) {
             const int number = j.get<int>();
             bool named = !namedOnly;
             for (std::size_t i = 0; namedOnly && i < names->size(); ++i) named = named || (*names)[i].second == number;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,8 @@ struct BuildList {
 
     // Reads and checks the file; on failure returns false with one line in `error`.
     static bool read(const std::filesystem::path& file, BuildList& out, std::string& error);
+    // The same for text already in memory; `source` names it in the error.
+    static bool parse(std::string_view text, const std::string& source, BuildList& out, std::string& error);
 };
 
 }  // namespace engine

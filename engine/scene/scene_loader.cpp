@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/settings.h"
 #include "engine/reflect/codec.h"
+#include "engine/reflect/json_input.h"
+#include "engine/scene/content_file.h"
 #include "engine/scene/template_ref.h"
 
 namespace engine {
@@ -15,6 +19,13 @@ namespace {
 constexpr const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
                                        "children"};
 constexpr const char* kTemplateKeys[] = {"template", "name", "active", "position", "rotation", "scale"};
+
+// Templates inside templates: far more than any scene needs, few enough that building a
+// copy (which recurses once per level) stays well inside the stack.
+constexpr std::size_t kMaxTemplateDepth = 32;
+// Objects one load may build unless the setting "sceneObjectLimit" says otherwise: a
+// chain of templates that doubles at each step would otherwise build millions.
+constexpr long long kDefaultObjectLimit = 1000000;
 
 template <std::size_t N>
 bool oneOf(const std::string& k, const char* const (&keys)[N]) {
@@ -63,6 +74,11 @@ struct SceneLoader::Instance {
     };
     std::vector<Work> work;   // entries still to build, the next one at the back
     Scene* scene = nullptr;
+    // The whole load's count of objects, kept by the file the load began with; a
+    // template's copy counts into it.
+    Instance* top = this;
+    std::size_t objects = 0, objectLimit = 0;
+    bool overLimit = false;
 };
 
 SceneLoader::SceneLoader(World& world, std::filesystem::path contentDir)
@@ -70,20 +86,25 @@ SceneLoader::SceneLoader(World& world, std::filesystem::path contentDir)
 
 const nlohmann::json* SceneLoader::readFile(const std::string& file, std::string& error) {
     if (auto it = cache_.find(file); it != cache_.end()) return &it->second;
-    std::ifstream in(contentDir_ / file, std::ios::binary);
+    std::string why;
+    const auto path = contentFile(contentDir_, file, why);
+    if (!path) {
+        error = file + ": " + why;
+        return nullptr;
+    }
+    std::ifstream in(*path, std::ios::binary);
     if (!in) {
-        error = file + ": cannot open " + (contentDir_ / file).string();
+        error = file + ": cannot open " + path->string();
         return nullptr;
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        auto doc = nlohmann::json::parse(ss.str());
-        return &cache_.emplace(file, std::move(doc)).first->second;
-    } catch (const nlohmann::json::exception& e) {   // out_of_range too: a number like 1e999
-        error = file + ": not valid JSON: " + e.what();
+    nlohmann::json doc;
+    if (!parseJsonInput(ss.str(), doc, why)) {
+        error = file + ": " + why;
         return nullptr;
     }
+    return &cache_.emplace(file, std::move(doc)).first->second;
 }
 
 LoadResult SceneLoader::load(const std::string& file, Scene& scene, SceneObject* parent, bool activate) {
@@ -117,8 +138,10 @@ std::unique_ptr<SceneBuild> SceneLoader::beginBuild(const std::string& file, Sce
         return b;
     }
     b->stack_.push_back(file);
-    if (beginFile(file, *doc, nullptr, scene, *b->in_) && doc->is_object())
-        b->totalObjects_ = countObjects(doc->value("objects", nlohmann::json::array()), 0);
+    if (beginFile(file, *doc, nullptr, scene, *b->in_) && doc->is_object()) {
+        std::map<std::string, std::size_t> counted;
+        b->totalObjects_ = countObjects(doc->value("objects", nlohmann::json::array()), 0, counted);
+    }
     return b;
 }
 
@@ -187,6 +210,10 @@ bool SceneLoader::beginFile(const std::string& file, const nlohmann::json& doc, 
     in.cx.file = file;
     in.cx.contentDir = contentDir_;
     in.scene = &scene;
+    if (in.top == &in) {
+        const long long limit = world_.service<Settings>().getInt("sceneObjectLimit", kDefaultObjectLimit);
+        in.objectLimit = static_cast<std::size_t>(std::max(1LL, limit));
+    }
     in.cx.resolve = [&in](std::string_view path) -> SceneObject* {
         auto [first, rest] = splitPath(path);
         for (auto& [name, root] : in.rootNames) {
@@ -239,23 +266,36 @@ bool SceneLoader::buildFile(const std::string& file, const nlohmann::json& doc, 
 }
 
 // What a build will make: every object entry, a template's objects included (a template
-// that cannot be read counts as one; its error comes when it is built).
-std::size_t SceneLoader::countObjects(const nlohmann::json& entries, int depth) {
+// that cannot be read counts as one; its error comes when it is built). Each template file
+// is counted once, so a chain of templates that doubles at each step costs one walk of
+// each file; the sum saturates rather than wraps.
+std::size_t SceneLoader::countObjects(const nlohmann::json& entries, int depth, std::map<std::string, std::size_t>& counted) {
     if (!entries.is_array()) return 0;
+    const auto add = [](std::size_t a, std::size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; };
     std::size_t n = 0;
     for (const auto& e : entries) {
         if (!e.is_object()) continue;
         if (auto t = e.find("template"); t != e.end()) {
-            std::string error;
-            const nlohmann::json* doc = t->is_string() && depth < 16 ? readFile(t->get<std::string>(), error) : nullptr;
             std::size_t inside = 0;
-            if (doc && doc->is_object())
-                if (auto objects = doc->find("objects"); objects != doc->end()) inside = countObjects(*objects, depth + 1);
-            n += std::max<std::size_t>(1, inside);
+            if (t->is_string() && depth < 16) {
+                const std::string file = t->get<std::string>();
+                if (auto known = counted.find(file); known != counted.end()) {
+                    inside = known->second;
+                } else {
+                    counted[file] = 1;   // a template reached again inside itself counts as one
+                    std::string error;
+                    const nlohmann::json* doc = readFile(file, error);
+                    if (doc && doc->is_object())
+                        if (auto objects = doc->find("objects"); objects != doc->end())
+                            inside = countObjects(*objects, depth + 1, counted);
+                    counted[file] = std::max<std::size_t>(1, inside);
+                }
+            }
+            n = add(n, std::max<std::size_t>(1, inside));
             continue;
         }
-        ++n;
-        if (auto ch = e.find("children"); ch != e.end()) n += countObjects(*ch, depth);
+        n = add(n, 1);
+        if (auto ch = e.find("children"); ch != e.end()) n = add(n, countObjects(*ch, depth, counted));
     }
     return n;
 }
@@ -264,11 +304,19 @@ std::size_t SceneLoader::countObjects(const nlohmann::json& entries, int depth) 
 SceneObject* SceneLoader::buildObject(const nlohmann::json& e, const std::string& p, SceneObject* parent, Scene& scene,
                                       Instance& in, std::vector<std::string>& stack, std::size_t& built) {
     LoadContext& cx = in.cx;
+    Instance& top = *in.top;
+    if (top.overLimit) return nullptr;   // said once; nothing more is built
     if (!e.is_object()) {
         cx.error(p, "expected an object entry, got " + describeJson(e));
         return nullptr;
     }
     if (e.contains("template")) return buildTemplate(e, p, parent, scene, in, stack, built);
+    if (++top.objects > top.objectLimit) {
+        top.overLimit = true;
+        cx.error(p, "more than " + std::to_string(top.objectLimit) +
+                        " objects in one load (the limit is the setting \"sceneObjectLimit\"); nothing of it is kept");
+        return nullptr;
+    }
     for (auto& [k, v] : e.items())
         if (!oneOf(k, kObjectKeys)) cx.error(jsonPointerChild(p, k), "unknown key \"" + k + "\" (expected " + listOf(kObjectKeys) + ")");
     auto name = e.find("name");
@@ -323,7 +371,17 @@ SceneObject* SceneLoader::buildTemplate(const nlohmann::json& e, const std::stri
         cx.error(jsonPointerChild(p, "template"), "template \"" + file + "\" includes itself");
         return nullptr;
     }
+    if (stack.size() > kMaxTemplateDepth) {
+        cx.error(jsonPointerChild(p, "template"),
+                 "templates nested deeper than " + std::to_string(kMaxTemplateDepth) + " (\"" + file + "\" is one too many)");
+        return nullptr;
+    }
     std::string error;
+    // A file read before is known to be good; a new one must lie in the content folder.
+    if (!cache_.count(file) && !contentFile(contentDir_, file, error)) {
+        cx.error(jsonPointerChild(p, "template"), "template file \"" + file + "\" " + error);
+        return nullptr;
+    }
     const nlohmann::json* doc = readFile(file, error);
     if (!doc) {
         cx.error(jsonPointerChild(p, "template"), error);
@@ -336,6 +394,7 @@ SceneObject* SceneLoader::buildTemplate(const nlohmann::json& e, const std::stri
     // The template's own references resolve inside the copy, wherever it is placed. A copy
     // is built whole, in one step of a build.
     Instance inner;
+    inner.top = in.top;
     stack.push_back(file);
     if (beginFile(file, *doc, parent, scene, inner)) {
         while (!inner.work.empty()) built += buildNext(inner, stack);
@@ -410,9 +469,9 @@ void Codec<TemplateRef>::read(const nlohmann::json& j, TemplateRef& out, LoadCon
         return;
     }
     std::string path = j.get<std::string>();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(cx.contentDir / path, ec)) {
-        cx.error(p, "template file \"" + path + "\" not found under " + cx.contentDir.string());
+    std::string error;
+    if (!contentFile(cx.contentDir, path, error)) {
+        cx.error(p, "template file \"" + path + "\" " + error);
         return;
     }
     out.path = path;

@@ -71,7 +71,7 @@ private:
     SceneObject* buildTemplate(const nlohmann::json& entry, const std::string& pointer, SceneObject* parent,
                                Scene& scene, Instance& in, std::vector<std::string>& templateStack, std::size_t& built);
     void buildComponents(const nlohmann::json& list, const std::string& pointer, SceneObject& o, Instance& in);
-    std::size_t countObjects(const nlohmann::json& doc, int depth);
+    std::size_t countObjects(const nlohmann::json& doc, int depth, std::map<std::string, std::size_t>& counted);
 
     World& world_;
     std::filesystem::path contentDir_;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "engine/reflect/json_input.h"
 #include "engine/services/display_ads.h"
 #include "engine/services/video_ads.h"
 
@@ -17,10 +18,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string shown(const json& value) {
-    std::string text = value.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
-}
+std::string shown(const json& value) { return shortJson(value, 40); }
 
 // Reads one settings document, stopping at the first mistake with a message that names
 // its JSON pointer.
@@ -152,10 +150,9 @@ AdFillConfig& DisplayAdsConfig::fillFor(AdKind kind) {
 std::optional<AdServicesConfig> AdServicesConfig::parse(std::string_view text, std::string& error,
                                                         const std::string& source) {
     json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {   // out_of_range too: a number like 1e999
-        error = source + ": not valid JSON: " + e.what();
+    std::string why;
+    if (!parseJsonInput(text, doc, why)) {
+        error = source + ": " + why;
         return std::nullopt;
     }
     AdServicesConfig config;

@@ -115,6 +115,27 @@ TEST(AdServicesConfig, BrokenJsonIsReported) {
     }
 }
 
+TEST(AdServicesConfig, DeepOrRepeatedInputIsRefusedWithItsPointer) {
+    struct Case {
+        std::string json;
+        std::string error;   // its start
+    };
+    const Case cases[] = {
+        {"{\"display\": {\"banner\": " + std::string(100000, '[') + std::string(100000, ']') + "}}",
+         "services: /display/banner/0/0/0/0/0/0"},
+        {R"({"display": {"showSeconds": 1, "showSeconds": 2}})", "services: /display/showSeconds: duplicate key \"showSeconds\""},
+        {R"({"display": {"banner": {"error": ")" + std::string(5000, 'x') + R"("}}, "video": {"result": ")" +
+             std::string(5000, 'y') + R"("}})",
+         "services: /video/result: expected \"finished\", \"skipped\" or \"failed\", got \"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy..."},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(AdServicesConfig::parse(c.json, error).has_value());
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 400u);
+    }
+}
+
 TEST(AdServicesConfig, FilesAreReadAndNamedInErrors) {
     const auto dir = std::filesystem::temp_directory_path() / ("shipyard-services-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

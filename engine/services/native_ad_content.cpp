@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/net/picture_bytes.h"
+#include "engine/reflect/json_input.h"
 
 namespace engine {
 namespace {
@@ -41,11 +42,11 @@ public:
     }
 
     bool picture(const json& j, const std::string& at, AdTexture& out) {
-        if (!j.is_string()) return fail(at, "expected a picture path, got " + j.dump());
+        if (!j.is_string()) return fail(at, "expected a picture path, got " + shortJson(j));
         const fs::path rel = j.get<std::string>();
         bool inside = !rel.empty() && rel.is_relative();
         for (const auto& part : rel) inside = inside && part != "..";
-        if (!inside) return fail(at, "expected a path inside the content folder, got " + j.dump());
+        if (!inside) return fail(at, "expected a path inside the content folder, got " + shortJson(j));
         std::ifstream in(fs::path(dir_) / rel, std::ios::binary);
         if (!in) return fail(at, rel.string() + " cannot be read");
         out.path = rel.generic_string();
@@ -84,7 +85,7 @@ public:
             pictures = kContentPictures;
         }
         auto readText = [&](const std::string& name, const json& v, const std::string& here) {
-            if (!v.is_string()) return fail(here, "expected a text, got " + v.dump());
+            if (!v.is_string()) return fail(here, "expected a text, got " + shortJson(v));
             out.texts[name] = v.get<std::string>();
             return true;
         };
@@ -98,7 +99,7 @@ public:
                 if (!picture((*it)[i], at + "/images/" + std::to_string(i), out.images.emplace_back())) return false;
         }
         if (auto it = e.find("starRating"); it != e.end()) {
-            if (!it->is_number()) return fail(at + "/starRating", "expected a number, got " + it->dump());
+            if (!it->is_number()) return fail(at + "/starRating", "expected a number, got " + shortJson(*it));
             out.starRating = it->get<double>();
         }
         return true;
@@ -119,10 +120,9 @@ std::optional<NativeAdContent> readNativeAdContent(const std::string& contentDir
         return std::nullopt;
     }
     json doc;
-    try {
-        doc = json::parse(in);
-    } catch (const json::exception& e) {   // out_of_range too: a number like 1e999
-        error = std::string(kNativeAdManifest) + ": not valid JSON: " + e.what();
+    std::string why;
+    if (!parseJsonInput(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), doc, why)) {
+        error = std::string(kNativeAdManifest) + ": " + why;
         return std::nullopt;
     }
     if (!doc.is_object()) {
