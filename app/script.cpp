@@ -10,6 +10,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/reflect/json_input.h"
+
 namespace shipyard {
 namespace {
 
@@ -73,11 +75,20 @@ bool floatNumber(const std::string& s, double& out) {
     return end == s.c_str() + s.size() && std::isfinite(f);
 }
 
-bool number(const std::string& s, double& out) {
+// The longest wait and the most frames a script may ask for: far beyond any run, and small
+// enough that a wait in frames (seconds times at most 1000 frames a second) and a count of
+// frames stay exact whole numbers of a 64-bit counter. 1e9 s is about 31 years.
+constexpr double kMaxSeconds = 1e9;
+constexpr double kMaxFrames = 1e12;
+// Positions, points and axis values become single-precision floats.
+constexpr double kMaxMagnitude = 3.4e38;
+
+// A number of at most `limit` either way; "1e300" is a number, but none a command can use.
+bool number(const std::string& s, double& out, double limit = kMaxMagnitude) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
+    return end == s.c_str() + s.size() && std::isfinite(out) && std::abs(out) <= limit;
 }
 
 // Options a script may carry: those that change what the run does, not where its files go.
@@ -198,19 +209,20 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
         }
         if (cmd == "wait") {
             if (!need(1, "wait SECONDS")) return false;
-            if (!number(w[1], c.number) || c.number < 0) return fail("wait needs a number of seconds >= 0, got \"" + w[1] + "\"");
+            if (!number(w[1], c.number, kMaxSeconds) || c.number < 0)
+                return fail("wait needs a number of seconds >= 0 and at most 1e9, got \"" + w[1] + "\"");
             c.kind = ScriptCommand::Kind::Wait;
         } else if (cmd == "wait-scene") {
             if (argc != 1 && argc != 2) return fail("usage: wait-scene NAME [SECONDS]");
             c.kind = ScriptCommand::Kind::WaitScene;
             c.path = w[1];
             c.number = 30;
-            if (argc == 2 && (!number(w[2], c.number) || c.number <= 0))
-                return fail("wait-scene needs a limit in seconds > 0, got \"" + w[2] + "\"");
+            if (argc == 2 && (!number(w[2], c.number, kMaxSeconds) || c.number <= 0))
+                return fail("wait-scene needs a limit in seconds > 0 and at most 1e9, got \"" + w[2] + "\"");
         } else if (cmd == "frames") {
             if (!need(1, "frames N")) return false;
-            if (!number(w[1], c.number) || c.number < 0 || c.number != std::floor(c.number))
-                return fail("frames needs a whole number >= 0, got \"" + w[1] + "\"");
+            if (!number(w[1], c.number, kMaxFrames) || c.number < 0 || c.number != std::floor(c.number))
+                return fail("frames needs a whole number >= 0 and at most 1e12, got \"" + w[1] + "\"");
             c.kind = ScriptCommand::Kind::Frames;
         } else if (cmd == "frame-time" || cmd == "frame-times") {
             const bool one = cmd == "frame-time";
@@ -235,7 +247,8 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
             if (!need(5, "drag X1 Y1 X2 Y2 SECONDS")) return false;
             if (!number(w[1], c.from[0]) || !number(w[2], c.from[1]) || !number(w[3], c.to[0]) || !number(w[4], c.to[1]))
                 return fail("drag needs four numbers for its two points");
-            if (!number(w[5], c.number) || c.number < 0) return fail("drag needs a number of seconds >= 0, got \"" + w[5] + "\"");
+            if (!number(w[5], c.number, kMaxSeconds) || c.number < 0)
+                return fail("drag needs a number of seconds >= 0 and at most 1e9, got \"" + w[5] + "\"");
             c.kind = ScriptCommand::Kind::Drag;
         } else if (cmd == "axis") {
             if (!need(2, "axis NAME VALUE")) return false;
@@ -265,11 +278,10 @@ bool Script::parse(const std::string& text, const std::string& file, Script& out
             c.type = w[2].substr(0, dot);
             c.op = w[2].substr(dot + 1);
             if (const std::string rest = restFrom(raw, tokens, 3); !rest.empty()) {
-                try {
-                    c.arg = nlohmann::json::parse(rest);
-                } catch (const nlohmann::json::exception&) {   // out_of_range too: a number like 1e999
-                    return fail("call's argument is not JSON: " + rest);
-                }
+                nlohmann::json arg;
+                std::string why;
+                if (!engine::parseJsonInput(rest, arg, why)) return fail("call's argument is not JSON: " + rest);
+                c.arg = std::move(arg);
                 if (!(c.arg->is_number() || c.arg->is_string() || c.arg->is_boolean()))
                     return fail("call's argument must be a number, a string or true/false");
             }
