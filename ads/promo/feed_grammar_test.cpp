@@ -80,6 +80,33 @@ TEST_P(FeedGrammar, ReaderSeesWhatTheDocumentHolds) {
 INSTANTIATE_TEST_SUITE_P(Feeds, FeedGrammar, ::testing::ValuesIn(grammarCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A feed that lists the picked game thousands of times (over 300 KB, under the 1 MB a feed
+// may have) makes one picture download for each reader, of the entry that wins: the last.
+TEST_F(PromoTest, AGameListedThousandsOfTimesDownloadsOnePicture) {
+    const std::vector<Game> two = games(2);
+    std::vector<Game> many(4000, two[0]);
+    many.back() = two[1];
+    many.back().id = "1";
+    const std::string feed = promoFeed("1", many);
+    ASSERT_GT(feed.size(), 300000u);
+    host.setFeed(kFeed, feed);
+    host.setFeed("/zizadidurizavu/ms_android_icon2.xml", feed);
+    CrossPromo& promo = makeCrossPromo();
+    PromoIcon2& icon = makeIcon();
+    ASSERT_TRUE(settle());
+
+    EXPECT_EQ(host.hits("/pics/1.png"), 0);
+    EXPECT_EQ(host.hits("/pics/2.png"), 2) << "one download per reader";
+    EXPECT_EQ(promo.promoText, "Game 2");
+    promo.showMorvaAds();
+    EXPECT_TRUE(promo.imgPromo512->texture);
+    EXPECT_EQ(promo.txtTitle->text, "Game 2");
+    EXPECT_EQ(alphaOf(icon), 1);
+    EXPECT_EQ(icon.link, two[1].link);
+    EXPECT_EQ(count("starting thumb setting : " + two[1].thumbURL), 1);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
 TEST_F(PromoTest, MissingChildAbandonsAtThatElementKeepingWhatCameBefore) {
     host.setFeed(kFeed, "<games><game id=\"1\"><promoText>One</promoText><thumbURL>" + host.url("/pics/1.png") +
                             "</thumbURL></game></games>");

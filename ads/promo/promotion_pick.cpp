@@ -10,12 +10,28 @@ namespace ads {
 void PromotionPick::run(const FeedNodes& games, double& pickGame, std::int32_t countAds, Entry entry,
                         std::string_view bundleId, const Reader& reader) {
     pickGame = pickGame < countAds ? pickGame + 1 : 1;
+    // Every game with the number is stored in turn and the last one wins; only its picture
+    // can ever show, so it alone is downloaded, once the walk is through (or abandoned at a
+    // malformed game after it). A feed listing a game thousands of times makes one download.
+    bool picked = false;
+    try {
+        walk(games, pickGame, countAds, entry, bundleId, reader, picked);
+    } catch (...) {
+        if (picked) reader.picked();
+        throw;
+    }
+    if (picked) reader.picked();
+}
+
+void PromotionPick::walk(const FeedNodes& games, double pickGame, std::int32_t countAds, Entry& entry,
+                         std::string_view bundleId, const Reader& reader, bool& picked) {
     for (pugi::xml_node game : games) {
         if (feedId(game) != pickGame) continue;
         entry.promoText = childText(game, "promoText");
         entry.thumbURL = childText(game, "thumbURL");
         entry.link = childText(game, "Link");
         if (carriesIdentifier(entry.link, bundleId)) {
+            picked = false;   // the self entry replaced what was stored: nothing of it to show
             engine::log().info(reader.selfMatchLine);
             const int rotation = std::max<std::int32_t>(1, countAds);
             if (++selfMatches_ < rotation) {
@@ -29,7 +45,7 @@ void PromotionPick::run(const FeedNodes& games, double& pickGame, std::int32_t c
             return;
         }
         selfMatches_ = 0;
-        reader.picked();
+        picked = true;
     }
 }
 

@@ -31,10 +31,11 @@ public:
     };
 
     // ProcessGames of a promotion reader. `pickGame` moves 1, 2, ..., countAds, 1, ...;
-    // every game whose id equals it is stored in turn (the last one wins) and handed to
-    // `picked`, unless its link carries `bundleId`: then the reader logs its self-match line,
-    // fetches again and the walk stops. A malformed game throws FeedError, keeping what
-    // was stored before it.
+    // every game whose id equals it is stored in turn (the last one wins), and `picked` runs
+    // once for what was stored at the end, unless a game's link carries `bundleId`: then the
+    // reader logs its self-match line, fetches again and the walk stops. A malformed game
+    // throws FeedError, keeping what was stored before it (and its picture is still asked
+    // for).
     //
     // A feed that lists only the running app (or whose rotation keeps landing on it) would
     // refetch for ever, one download per turn. After one full rotation of self-matches in a
@@ -47,6 +48,9 @@ public:
     int selfMatchesInARow() const { return selfMatches_; }
 
 private:
+    void walk(const FeedNodes& games, double pickGame, std::int32_t countAds, Entry& entry, std::string_view bundleId,
+              const Reader& reader, bool& picked);
+
     int selfMatches_ = 0;
 };
 
