@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
-targets=(${FUZZ_TARGETS:-scene_loader script feed picture prefs})
+targets=(${FUZZ_TARGETS:-scene_loader script feed picture prefs services build_list wav})
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSHIPYARD_FUZZ=ON -DSHIPYARD_BENCH=OFF > /dev/null
