@@ -78,15 +78,19 @@ TEST_F(PrefsStoreTest, KilledWriterLeavesOneWholeGeneration) {
 // The file is read again before a read once another process has committed; what this
 // process set and has not flushed yet wins over the file.
 TEST_F(PrefsStoreTest, ReadsSeeAnotherProcessesCommitsAndOwnPendingWritesWin) {
-    PrefsStore store(path);
-    store.setInt("mine", 1);   // not flushed
-    EXPECT_EQ(store.getInt("theirs", -1), -1);
+    // The other process starts first: a child must not inherit an open SQLite connection.
+    Gate go;
     Child other([&] {
+        go.wait();
         PrefsStore second(path);
         second.setInt("theirs", 11);
         second.setInt("mine", 2);
         return second.flush() ? 0 : 1;
     });
+    PrefsStore store(path);
+    store.setInt("mine", 1);   // not flushed
+    EXPECT_EQ(store.getInt("theirs", -1), -1);
+    go.notify();
     ASSERT_EQ(other.wait(), 0);
     EXPECT_EQ(store.getInt("theirs"), 11);
     EXPECT_EQ(store.getInt("mine"), 1);
