@@ -26,6 +26,7 @@
 #include "app/session_recorder.h"
 #include "app/stop_signals.h"
 #include "app/window_loop.h"
+#include "game/shell/game_settings.h"
 #include "engine/core/settings.h"
 #include "engine/device/device.h"
 #include "engine/log/log.h"
@@ -204,6 +205,8 @@ int main(int argc, char** argv) {
             first = scenes.buildList().scenes.front();
         }
         if (!scenes.loadNow(first)) return failLine("cannot load scene \"" + first + "\" (see the error lines above)");
+        // The player's settings (volumes, mouse, full screen, the frame-rate readout) hold from the start.
+        game::GameSettings::applyStored(world);
 
         // Headless frames pass far faster than real time; network transfers must not fall behind.
         if (!window) world.service<engine::HttpClient>().setFrameWait(1.0 / args.fps);

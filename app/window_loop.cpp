@@ -11,6 +11,7 @@
 
 #include "app/ad_view_press.h"
 #include "engine/audio/audio_system.h"
+#include "engine/device/device.h"
 #include "engine/input/input_feed.h"
 #include "engine/render/ad_overlay_layout.h"
 #include "engine/services/display_ads.h"
@@ -188,6 +189,7 @@ std::unique_ptr<WindowLoop> WindowLoop::open(engine::World& world, const Options
     loop->audio_ = std::make_unique<engine::SdlAudioOutput>();
     world.service<engine::AudioSystem>().setOutput(loop->audio_.get());
     loop->lastCounter_ = SDL_GetPerformanceCounter();
+    world.service<engine::Device>().setHasWindow(true);
     return loop;
 }
 
@@ -195,6 +197,7 @@ WindowLoop::WindowLoop(engine::World& world, const Options& options)
     : world_(world), options_(options), minFrameSeconds_(options.maxFps > 0 ? 1.0 / options.maxFps : 0), events_(world) {}
 
 WindowLoop::~WindowLoop() {
+    if (auto* device = world_.findService<engine::Device>()) device->setHasWindow(false);
     if (auto* audio = world_.findService<engine::AudioSystem>(); audio && audio->output() == audio_.get())
         audio->setOutput(nullptr);
     audio_.reset();
@@ -216,6 +219,11 @@ bool WindowLoop::frame() {
     while (SDL_PollEvent(&e)) events_.handle(e);
     if (events_.closeRequested()) return false;
     events_.applyPointerLock();
+    // Full screen as the game's settings ask, at the desktop's own size (the game is scaled to it).
+    if (const bool full = world_.service<engine::Device>().fullscreen(); full != fullscreen_) {
+        fullscreen_ = full;
+        SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t now = SDL_GetPerformanceCounter();
     // Whole microseconds, so a recording writes each frame's time exactly in a few digits.

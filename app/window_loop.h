@@ -128,6 +128,7 @@ private:
     WindowEvents events_;
     std::unique_ptr<engine::SdlAudioOutput> audio_;
     std::uint64_t lastCounter_ = 0;
+    bool fullscreen_ = false;   // as last asked of SDL
 };
 
 }  // namespace shipyard

@@ -17,6 +17,10 @@ namespace engine {
 
 using VoiceId = std::uint32_t;
 
+// What a sound is, for the player's volume settings: the music, or everything else.
+enum class AudioCategory : std::uint8_t { effects = 0, music = 1 };
+constexpr int kAudioCategories = 2;
+
 // One sound starting to play.
 struct Voice {
     VoiceId id = 0;
@@ -26,6 +30,7 @@ struct Voice {
     bool loop = false;
     float spatialBlend = 0;    // 0 flat, 1 fully positional
     glm::vec3 position{0};     // the source's world position when it started
+    AudioCategory category = AudioCategory::effects;
 };
 
 // The scene's ears (the active AudioListener): a positional voice is heard from where it is
@@ -47,6 +52,8 @@ public:
     virtual void setListener(const std::optional<ListenerPose>&) {}
     // Where a positional voice's source is now (it was at Voice::position when it started).
     virtual void move(VoiceId, glm::vec3) {}
+    // Every voice of the category, playing or to come, at `gain` (0..1) times its own volume.
+    virtual void setCategoryGain(AudioCategory, float) {}
 };
 
 }  // namespace engine

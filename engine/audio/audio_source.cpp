@@ -22,6 +22,7 @@ AudioSource::Playback AudioSource::start(const AudioClipRef& c, float gain, bool
     v.loop = looping;
     v.spatialBlend = spatialBlend;
     v.position = transform().position();
+    v.category = category;
     AudioSystem& a = audio();
     const VoiceId id = a.start(std::move(v));
     // A positional sound is heard from where its source goes while it plays.
@@ -98,6 +99,7 @@ void AudioSource::reflect(Reflect<AudioSource>& r) {
      .field("loop", &AudioSource::loop)
      .field("spatialBlend", &AudioSource::spatialBlend)
      .field("playOnAwake", &AudioSource::playOnAwake)
+     .field("category", &AudioSource::category)
      .op("Play", &AudioSource::Play)
      .op<const std::string&>("PlayOneShot", &AudioSource::PlayOneShot)
      .op("Stop", &AudioSource::Stop);

@@ -25,6 +25,7 @@ public:
     bool loop = false;         // taken when Play starts the clip
     float spatialBlend = 0;    // 0 flat (2D), 1 fully positional (3D)
     bool playOnAwake = true;   // plays `clip` when the source is first enabled
+    AudioCategory category = AudioCategory::effects;   // whose volume setting it follows
 
     // `clip` from its start; stops the previous play of `clip`, not the one-shots.
     void Play();

@@ -35,10 +35,16 @@ public:
     }
     void move(VoiceId, glm::vec3 p) override { placing.push_back("move to " + std::to_string(static_cast<int>(p.x))); }
     void start(const Voice& v) override {
+        categories.push_back(v.category);
         calls.push_back("start " + v.path + (v.loop ? " loop" : "") + " volume " + std::to_string(v.volume).substr(0, 4));
     }
     void stop(VoiceId) override { calls.push_back("stop"); }
     void setPaused(bool p) override { calls.push_back(p ? "pause" : "resume"); }
+    std::vector<std::string> gains;
+    void setCategoryGain(AudioCategory c, float g) override {
+        gains.push_back(std::string(c == AudioCategory::music ? "music " : "effects ") + std::to_string(g).substr(0, 4));
+    }
+    std::vector<AudioCategory> categories;   // of the voices started
 };
 
 class AudioTest : public ::testing::Test {
@@ -174,6 +180,28 @@ TEST_F(AudioTest, OutputIsToldOfStartsStopsAndThePause) {
     EXPECT_EQ(out.calls, (std::vector<std::string>{"resume", "start audio/one.wav loop volume 0.50",
                                                    "start audio/half.wav volume 1.00", "pause", "resume", "stop",
                                                    "stop"}));
+}
+
+TEST_F(AudioTest, VolumesByCategoryAndMuteReachTheOutput) {
+    RecordingOutput out;
+    AudioSystem& audio = world.service<AudioSystem>();
+    audio.setCategoryVolume(AudioCategory::music, 0.4f);   // before the output: it gets them on attaching
+    audio.setOutput(&out);
+    EXPECT_EQ(out.gains, (std::vector<std::string>{"effects 1.00", "music 0.40"}));
+    out.gains.clear();
+    audio.setMuted(true);
+    audio.setCategoryVolume(AudioCategory::effects, 2);     // clamped, and still silent while muted
+    EXPECT_EQ(audio.categoryVolume(AudioCategory::effects), 1);
+    audio.setMuted(false);
+    EXPECT_EQ(out.gains, (std::vector<std::string>{"effects 0.00", "music 0.00", "effects 0.00", "music 0.00",
+                                                   "effects 1.00", "music 0.40"}));
+    // The music track is music; a source says what it is.
+    source->Play();
+    audio.playMusic(halfSecond, 0.6f);
+    source->category = AudioCategory::music;
+    source->PlayOneShot(halfSecond);
+    EXPECT_EQ(out.categories, (std::vector<AudioCategory>{AudioCategory::effects, AudioCategory::music, AudioCategory::music}));
+    audio.setOutput(nullptr);
 }
 
 TEST_F(AudioTest, MusicPlaysOnAcrossScenesAndChangesOnlyForAnotherTrack) {

@@ -66,6 +66,23 @@ void AudioSystem::setOutput(AudioOutput* output) {
     output_ = output;
     heard_.reset();
     if (output_) output_->setPaused(paused_);
+    sendGains();
+}
+
+void AudioSystem::setCategoryVolume(AudioCategory category, float volume) {
+    volumes_[static_cast<std::size_t>(category)] = std::clamp(volume, 0.0f, 1.0f);
+    sendGains();
+}
+
+void AudioSystem::setMuted(bool muted) {
+    muted_ = muted;
+    sendGains();
+}
+
+void AudioSystem::sendGains() const {
+    if (!output_) return;
+    for (int c = 0; c < kAudioCategories; ++c)
+        output_->setCategoryGain(static_cast<AudioCategory>(c), muted_ ? 0.0f : volumes_[static_cast<std::size_t>(c)]);
 }
 
 VoiceId AudioSystem::start(Voice voice) {
@@ -87,6 +104,7 @@ void AudioSystem::playMusic(const AudioClipRef& clip, float volume) {
     v.path = clip.path;
     v.volume = std::clamp(volume, 0.0f, 1.0f);
     v.loop = true;
+    v.category = AudioCategory::music;
     musicVoice_ = start(std::move(v));
     musicPath_ = clip.path;
 }

@@ -8,6 +8,7 @@
 // (a pause menu still clicks and its music plays) and only the global pause holds them.
 #pragma once
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <string>
@@ -50,6 +51,13 @@ public:
     // The path of the track playing, empty when none is.
     const std::string& music() const { return musicPath_; }
 
+    // The player's volume of a category (0..1, clamped), and mute over all of them; they
+    // reach the voices playing and those to come. Headless they only hold the values.
+    void setCategoryVolume(AudioCategory category, float volume);
+    float categoryVolume(AudioCategory category) const { return volumes_[static_cast<std::size_t>(category)]; }
+    void setMuted(bool muted);
+    bool muted() const { return muted_; }
+
     // A positional voice that follows `source` until the audio clock reaches `end` (a loop:
     // until it is stopped) or the source is gone.
     void follow(VoiceId id, Transform& source, double end = std::numeric_limits<double>::infinity());
@@ -67,6 +75,9 @@ private:
     VoiceId nextVoice_ = 1;
     VoiceId musicVoice_ = 0;
     std::string musicPath_;
+    std::array<float, kAudioCategories> volumes_{1, 1};
+    bool muted_ = false;
+    void sendGains() const;
 
     struct Followed {
         VoiceId id;

@@ -8,6 +8,7 @@
 namespace engine {
 
 void registerAudioTypes() {
+    defineEnum<AudioCategory>({{"effects", AudioCategory::effects}, {"music", AudioCategory::music}});
     typeOf<AudioSource>();
     typeOf<AudioListener>();
     typeOf<MusicTrack>();

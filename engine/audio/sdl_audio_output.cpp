@@ -136,6 +136,13 @@ void SdlAudioOutput::setListener(const std::optional<ListenerPose>& listener) {
     SDL_UnlockAudioDevice(device_);
 }
 
+void SdlAudioOutput::setCategoryGain(AudioCategory category, float gain) {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    mixer_->setCategoryGain(category, gain);
+    SDL_UnlockAudioDevice(device_);
+}
+
 void SdlAudioOutput::move(VoiceId id, glm::vec3 position) {
     if (device_ == 0) return;
     SDL_LockAudioDevice(device_);

@@ -27,6 +27,7 @@ public:
     void setPaused(bool paused) override;
     void setListener(const std::optional<ListenerPose>& listener) override;
     void move(VoiceId id, glm::vec3 position) override;
+    void setCategoryGain(AudioCategory category, float gain) override;
 
 private:
     static void callback(void* self, unsigned char* stream, int bytes);

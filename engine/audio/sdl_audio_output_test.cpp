@@ -70,6 +70,21 @@ TEST(VoiceMixer, MapsChannelsAndScalesByVolume) {
     }
 }
 
+TEST(VoiceMixer, CategoryGainScalesItsVoicesOnly) {
+    // Music at half, effects untouched; playing voices follow a change at once.
+    VoiceMixer m(8000, 1);
+    Voice music = voice(1, clip(8000, 1, {1000, 1000, 1000}), 1, true);
+    music.category = AudioCategory::music;
+    m.start(music);
+    m.start(voice(2, clip(8000, 1, {100, 100, 100}), 1, true));
+    m.setCategoryGain(AudioCategory::music, 0.5f);
+    EXPECT_THAT(mixed(m, 2), Each(600));
+    m.setCategoryGain(AudioCategory::effects, 0);
+    EXPECT_THAT(mixed(m, 1), Each(500));
+    m.setCategoryGain(AudioCategory::music, 7);   // above one is one
+    EXPECT_THAT(mixed(m, 1), Each(1000));
+}
+
 TEST(VoiceMixer, ResamplesToTheOutputRate) {
     // A clip at half the output's rate lasts twice as many frames, midpoints interpolated.
     VoiceMixer m(16000, 1);

@@ -40,7 +40,7 @@ void VoiceMixer::move(VoiceId id, glm::vec3 position) {
 }
 
 std::array<float, 2> VoiceMixer::gains(const Voice& v) const {
-    const float volume = std::clamp(v.volume, 0.0f, 1.0f);
+    const float volume = std::clamp(v.volume, 0.0f, 1.0f) * categoryGain_[static_cast<std::size_t>(v.category)];
     const float blend = std::clamp(v.spatialBlend, 0.0f, 1.0f);
     if (!listener_ || blend <= 0) return {volume, volume};
     const glm::vec3 to = v.position - listener_->position;

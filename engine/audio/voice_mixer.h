@@ -12,6 +12,7 @@
 // sound. Without a listener every voice is flat.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,9 @@ public:
     // While paused, mix() writes silence and every voice keeps its place.
     void setPaused(bool paused) { paused_ = paused; }
     void setListener(const std::optional<ListenerPose>& listener) { listener_ = listener; }
+    void setCategoryGain(AudioCategory category, float gain) {
+        categoryGain_[static_cast<std::size_t>(category)] = std::clamp(gain, 0.0f, 1.0f);
+    }
     void move(VoiceId id, glm::vec3 position);
     bool paused() const { return paused_; }
 
@@ -79,6 +83,7 @@ private:
     int channels_;
     bool paused_ = false;
     std::optional<ListenerPose> listener_;
+    std::array<float, kAudioCategories> categoryGain_{1, 1};
     std::vector<Playing> voices_;
     std::vector<float> accum_;
 };

@@ -116,6 +116,12 @@ void Device::setSleepTimeout(SleepTimeout timeout) {
     world_.service<Trace>().write("sleep-timeout", {{"value", timeout == SleepTimeout::neverSleep ? "never" : "system"}});
 }
 
+void Device::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    fullscreen_ = on;
+    world_.service<Trace>().write("fullscreen", {{"on", on}});
+}
+
 void Device::setClock(std::function<LocalDate()> clock) { clock_ = clock ? std::move(clock) : systemToday; }
 
 }  // namespace engine

@@ -60,6 +60,14 @@ public:
     SleepTimeout sleepTimeout() const { return sleep_; }
     void setSleepTimeout(SleepTimeout timeout);
 
+    // The window, where a front end has one: whether it does (it says so when it opens), and
+    // whether the game wants it full screen (the front end follows once a frame). Asking is
+    // traced ("fullscreen", `on`) when it changes; without a window nothing else happens.
+    bool hasWindow() const { return window_; }
+    void setHasWindow(bool has) { window_ = has; }
+    bool fullscreen() const { return fullscreen_; }
+    void setFullscreen(bool on);
+
     // The local date, from the system clock unless a clock is set (tests).
     LocalDate today() const { return clock_(); }
     void setClock(std::function<LocalDate()> clock);
@@ -76,6 +84,8 @@ private:
     ActivityIndicatorStyle style_ = ActivityIndicatorStyle::large;
     std::vector<Handle> spinnerScenes_;   // roots of the scenes loaded when the spinner started
     SleepTimeout sleep_ = SleepTimeout::systemSetting;
+    bool window_ = false;
+    bool fullscreen_ = false;
 };
 
 const char* platformName(Platform p);

@@ -67,7 +67,7 @@ float Input::GetAxis(std::string_view name) const {
     if (name == "Horizontal") return std::clamp(set + keyAxis(left, a, right, d), -1.0f, 1.0f);
     if (name == "Vertical") return std::clamp(set + keyAxis(down, s, up, w), -1.0f, 1.0f);
     if (name == "Mouse X") return set + frameMove_.x * mouseSensitivity;
-    if (name == "Mouse Y") return set + frameMove_.y * mouseSensitivity;
+    if (name == "Mouse Y") return set + frameMove_.y * mouseSensitivity * (invertMouseY ? -1.0f : 1.0f);
     return set;
 }
 

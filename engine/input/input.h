@@ -56,7 +56,10 @@ public:
     // Pointer movement in pixels; adds up until the next frame starts.
     void pointerMoved(glm::vec2 delta) { pendingMove_ += delta; }
 
-    float mouseSensitivity = 0.1f;   // axis units per pixel of movement
+    static constexpr float kDefaultMouseSensitivity = 0.1f;
+    float mouseSensitivity = kDefaultMouseSensitivity;   // axis units per pixel of movement
+    // Pointer movement up reads as negative "Mouse Y" (inverted look); a set value is not turned.
+    bool invertMouseY = false;
 
     // Window focus, reported by the device backend. Losing it reads true from focusLost()
     // in the next frame only, like a key's "went down".

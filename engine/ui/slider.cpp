@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ui/image.h"
 #include "engine/ui/ui_layout.h"
 
 namespace engine {
@@ -18,14 +19,22 @@ void Slider::setValue(float v) {
     v = clampInto(v, minValue, maxValue);
     if (v == value_) return;
     value_ = v;
+    showFill();
     onValueChanged.Invoke(value_);
+}
+
+void Slider::showFill() {
+    if (Image* image = fill.get()) image->fillAmount = normalizedValue();
 }
 
 float Slider::normalizedValue() const {
     return maxValue == minValue ? 0.0f : (value_ - minValue) / (maxValue - minValue);
 }
 
-void Slider::Awake() { value_ = clampInto(value_, minValue, maxValue); }
+void Slider::Awake() {
+    value_ = clampInto(value_, minValue, maxValue);
+    showFill();
+}
 
 void Slider::follow(const PointerEvent& e) {
     const UiNode* node = world().service<UiLayout>().locate(gameObject());
@@ -43,6 +52,7 @@ void Slider::reflect(Reflect<Slider>& r) {
     r.field("minValue", &Slider::minValue)
      .field("maxValue", &Slider::maxValue)
      .field("value", &Slider::value_)
+     .field("fill", &Slider::fill)
      .field("onValueChanged", &Slider::onValueChanged)
      .op("SetValue", &Slider::setValue);
 }

@@ -1,21 +1,26 @@
 // engine/ui/slider.h
 // A value between minValue and maxValue, set from code or by a finger along the slider's
 // rectangle (left = minValue). Setting it clamps into the range and fires onValueChanged
-// with the new value only when the value changes.
+// with the new value only when the value changes. An optional `fill` image shows it: its
+// fill amount follows the value (0 at minValue, 1 at maxValue).
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/reflect/action_list.h"
 #include "engine/reflect/reflect.h"
 #include "engine/ui/pointer_handler.h"
 
 namespace engine {
 
+class Image;
+
 class Slider final : public Component, public PointerHandler {
 public:
     float minValue = 0;
     float maxValue = 1;
     Event<float> onValueChanged;
+    Ref<Image> fill;   // optional
 
     float value() const { return value_; }
     void setValue(float v);
@@ -33,6 +38,7 @@ protected:
 private:
     float value_ = 0;   // the scene's value is clamped silently on Awake
     void follow(const PointerEvent& e);
+    void showFill();
 };
 
 }  // namespace engine

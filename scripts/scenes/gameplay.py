@@ -195,16 +195,21 @@ def more_games(pos): return btn("MoreGames", "More games", pos, [gm("btn_moreFun
 BANNER_H = 60
 
 screens = [
-    keys(screen("Pause", "Paused", [btn("Resume", "Resume", (0,90), [gm("btn_resume")]),
-                                    btn("Replay", "Replay", (0,0), [gm("btn_Replay")]),
-                                    btn("Help", "Help", (0,-90), off("/Canvas/Pause") + on("/Canvas/Help")),
-                                    btn("Menu", "Menu", (0,-180), [gm("btn_MainMenu")])]),
+    # Five buttons 80 apart, within the card the dressing lays behind them.
+    keys(screen("Pause", "Paused", [btn("Resume", "Resume", (0,110), [gm("btn_resume")], size=(260,70)),
+                                    btn("Replay", "Replay", (0,30), [gm("btn_Replay")], size=(260,70)),
+                                    btn("Help", "Help", (0,-50), off("/Canvas/Pause") + on("/Canvas/Help"), size=(260,70)),
+                                    btn("Settings", "Settings", (0,-130), [call("/Canvas/Settings", "SettingsPanel", "Open")],
+                                        size=(260,70)),
+                                    btn("Menu", "Menu", (0,-210), [gm("btn_MainMenu")], size=(260,70))]),
          keyaction("Escape", [gm("btn_resume")]), keyaction("P", [gm("btn_resume")])),
     # Read from the pause screen, in its place (the game stays paused).
     keys(screen("Help", "How to play", [label("Body", HELP, (0, 0), (1000, 340), font=24),
                                         btn("Back", "Back", (0,-240), off("/Canvas/Help") + on("/Canvas/Pause"))],
                 dim=(0.02,0.05,0.1,0.95)),
          keyaction("Escape", off("/Canvas/Help") + on("/Canvas/Pause"))),
+    # The same settings as the main menu's (shell.py writes the template), over the pause screen.
+    {"template": "templates/Settings.json", "name": "Settings", "active": False},
     # Why the level was lost goes under the title (GameManager.txtReason).
     screen("GameOver", "Mission failed", [label("Reason", "", (0, 120), (900, 50), font=30, color=(1,0.85,0.6,1)),
                                           btn("Replay", "Replay", (0,20), [gm("btn_Replay")]),

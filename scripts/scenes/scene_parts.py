@@ -56,3 +56,8 @@ def dump(v, ind=0):
 def write_scene(name, scene):
     with open(os.path.join(CONTENT, "scenes", name + ".json"), "w") as f:
         f.write(dump(scene) + "\n")
+
+def write_template(name, root):
+    """content/templates/NAME.json: one root object, its references counted from that root."""
+    with open(os.path.join(CONTENT, "templates", name + ".json"), "w") as f:
+        f.write(dump({"objects": [root]}) + "\n")

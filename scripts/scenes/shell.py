@@ -8,8 +8,8 @@
 # its banner (see `clear`).
 import json, os
 
-from dressing import dress_shell
-from scene_parts import CONTENT, HELP, call, full, image, keyaction, rect, setactive, text, write_scene
+from dressing import dress_shell, skin_ui
+from scene_parts import CONTENT, HELP, call, full, image, keyaction, rect, setactive, text, write_scene, write_template
 
 CLICK = "audio/click.wav"
 
@@ -90,6 +90,55 @@ write("Splash", [camera,
         {"name": "Tagline", "components": [rect(pos=(0,-100), size=(900,60)), text("Build. Drive. Deliver.", 34)]}],
         color=(0.04,0.1,0.18,1))])])
 
+# --- Settings: the panel the main menu and the pause screen open, a template so that both
+# show the same one. Its references start at its own root.
+S = "/Settings"
+def sp(op): return call(S, "SettingsPanel", op)
+SETTINGS_CLICK = call(f"{S}/Click", "AudioSource", "PlayOneShot", CLICK)
+ROW_H, ROWS = 60, 7
+def row(i, name, words, controls):
+    """Row i from the top: the words on the left, its control on the right."""
+    return {"name": name, "components": [rect(pos=((0, (ROWS - 1) / 2 * ROW_H - i * ROW_H)), size=(760, ROW_H - 6))],
+            "children": [{"name": "Label", "components": [rect((0,0),(0.45,1), size=(0,0)), text(words, 28)]}] + controls}
+def slider_row(i, name, words, lo, hi, op):
+    here = f"{S}/Rows/{name}"
+    return row(i, name, words, [
+        {"name": "Slider", "components": [rect((0.47,0.2),(0.85,0.8), size=(0,0)), image((0.2,0.25,0.3,1)),
+                                          {"type": "Slider", "minValue": lo, "maxValue": hi, "value": hi,
+                                           "fill": f"{here}/Slider/Fill", "onValueChanged": [sp(op)]}],
+         "children": [{"name": "Fill", "components": [full(), image((0.2,0.6,0.9,1), raycast=False, fillMethod="horizontal")]}]},
+        {"name": "Value", "components": [rect((0.86,0),(1,1), size=(0,0)), text("", 26)]}])
+def switch_row(i, name, words, op):
+    return row(i, name, words, [
+        {"name": "Switch", "components": [rect((0.47,0.05),(0.72,0.95), size=(0,0)), image((0.15,0.45,0.75,1)),
+                                          {"type": "Button", "onClick": [SETTINGS_CLICK, sp(op)]}],
+         "children": [label("Off", 26)]}])
+R = f"{S}/Rows"
+settings = {"name": "Settings",
+    "components": [full(), image((0.02,0.05,0.1,0.95)), keyaction("Escape", [SETTINGS_CLICK, sp("Close")]),
+        {"type": "SettingsPanel", "music": f"{R}/Music/Slider", "effects": f"{R}/Effects/Slider",
+         "sensitivity": f"{R}/Sensitivity/Slider", "musicValue": f"{R}/Music/Value", "effectsValue": f"{R}/Effects/Value",
+         "sensitivityValue": f"{R}/Sensitivity/Value", "muteValue": f"{R}/Mute/Switch/Label",
+         "invertValue": f"{R}/Invert/Switch/Label", "frameRateValue": f"{R}/FrameRate/Switch/Label",
+         "fullscreenValue": f"{R}/Fullscreen/Switch/Label", "fullscreenRow": f"{R}/Fullscreen"}],
+    "children": [
+        {"name": "Click", "components": [{"type": "AudioSource", "playOnAwake": False}]},
+        top_title("Settings", size=52),
+        {"name": "Rows", "components": [rect(pos=clear((0,-5)), size=(760, ROWS * ROW_H))], "children": [
+            slider_row(0, "Music", "Music volume", 0, 100, "SetMusicVolume"),
+            slider_row(1, "Effects", "Effects volume", 0, 100, "SetEffectsVolume"),
+            switch_row(2, "Mute", "Mute", "ToggleMute"),
+            slider_row(3, "Sensitivity", "Mouse sensitivity", 10, 300, "SetMouseSensitivity"),
+            switch_row(4, "Invert", "Invert look", "ToggleInvertLook"),
+            switch_row(5, "FrameRate", "Show frame rate", "ToggleFrameRate"),
+            # Last, so that where there is no window to make full screen no gap is left.
+            switch_row(6, "Fullscreen", "Full screen", "ToggleFullscreen")]},
+        btn("Back", "Back", clear((0,20), (0.5,0)), [SETTINGS_CLICK, sp("Close")], amin=(0.5,0), pivot=(0.5,0)),
+    ]}
+skin_ui([settings])   # dressed as the screens are
+write_template("Settings", settings)
+SETTINGS = {"template": "templates/Settings.json", "name": "Settings", "active": False}
+
 # --- MainMenu: the menu, the level list, help, exit and rate panels, the promotion icon, the
 # ad manager and the remote ad switch (the first scene holding them keeps them for the run).
 # Every button plays the click; Escape (a phone's back key) leaves the panel in front.
@@ -116,11 +165,12 @@ write("MainMenu", [camera, sdk,
     canvas([
         panel("MainMenu", [
             top_title("SHIPYARD", size=84),
-            btn("Play", "Play", clear((0,100)), [mm("btn_Play")], size=(380,90)),
-            btn("Help", "How to play", clear((0,10)), [mm("btn_help")], size=(320,70)),
-            btn("MoreFun", "More games", clear((0,-70)), [mm("btn_More_Fun")], size=(320,70)),
+            btn("Play", "Play", clear((0,110)), [mm("btn_Play")], size=(380,90)),
+            btn("Help", "How to play", clear((0,25)), [mm("btn_help")], size=(320,70)),
+            btn("Settings", "Settings", clear((0,-55)), [CLICK_CALL, call("/Canvas/Settings", "SettingsPanel", "Open")], size=(320,70)),
+            btn("MoreFun", "More games", clear((0,-135)), [mm("btn_More_Fun")], size=(320,70)),
             # The rate prompt comes up only from here: nothing in the code shows it.
-            btn("Rate", "Rate us", clear((0,-150)), [CLICK_CALL, setactive("/Canvas/RateUs", True),
+            btn("Rate", "Rate us", clear((0,-215)), [CLICK_CALL, setactive("/Canvas/RateUs", True),
                                               setactive("/Canvas/MainMenu", False)], size=(320,70)),
             btn("Exit", "Exit", clear((-20,20), (1,0)), [mm("btn_Exit")], size=(160,70), amin=(1,0), pivot=(1,0), color=(0.5,0.15,0.15,1)),
             {"name": "PromoIcon", "components": [rect((0,0), pivot=(0,0), pos=clear((20,20), (0,0)), size=(160,160)),
@@ -155,6 +205,7 @@ write("MainMenu", [camera, sdk,
                          btn("Now", "Rate now", (-180,-60), [mm("btn_rate_Now")]),
                          btn("Later", "Later", (180,-60), [mm("btn_rate_Later")], color=(0.25,0.3,0.35,1))],
               color=(0,0,0,0.8), comps=[keyaction("Escape", [mm("btn_rate_Later")])]),
+        SETTINGS,
         panel("PleaseWait", [title("Please wait...", pos=(0,0))], active=False, color=(0,0,0,0.85)),
     ])])
 

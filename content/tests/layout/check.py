@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Every screen of the shipped game at 16:9, 4:3 and 19.5:9 landscape (1280x720, 1024x768,
-2340x1080): each is snapshotted and its layout checked (`check-layout`: no two tappable
+2340x1080), the settings panel from the menu and the pause screen too: each is snapshotted
+and its layout checked (`check-layout`: no two tappable
 elements overlap, none lies under the banner or off the screen). The shell is walked as a
 player walks it, tapping each button the moment it is there; every level's screens come up
 task by task as its mission shows them, then pause, level complete and game over."""
@@ -94,7 +95,10 @@ for size in SIZES:
     w.add("wait-scene MainMenu 10", "wait 1.5"); w.screen("menu")          # the banner has loaded
     w.click("/Canvas/MainMenu/Help"); w.add("frames 2"); w.screen("help")
     w.click("/Canvas/Help/Back"); w.click("/Canvas/MainMenu/Exit"); w.add("frames 2"); w.screen("exit")
-    w.click("/Canvas/Exit/No"); w.click("/Canvas/MainMenu/Rate"); w.add("frames 2"); w.screen("rate")
+    w.click("/Canvas/Exit/No"); w.click("/Canvas/MainMenu/Settings"); w.add("frames 2"); w.screen("settings")
+    w.click("/Canvas/Settings/Rows/FrameRate/Switch"); w.add("wait 0.6"); w.screen("settings-frame-rate")
+    w.click("/Canvas/Settings/Rows/FrameRate/Switch"); w.click("/Canvas/Settings/Back")
+    w.click("/Canvas/MainMenu/Rate"); w.add("frames 2"); w.screen("rate")
     w.click("/Canvas/RateUs/Later"); w.click("/Canvas/MainMenu/Play"); w.add("frames 2"); w.screen("levels")
     w.click("/Canvas/LevelSelection/Next"); w.add("wait 0.3"); w.screen("levels-locked"); w.dump("locked")
     w.click("/Canvas/LevelSelection/Previous"); w.add("frames 2")
@@ -136,6 +140,8 @@ for size in SIZES:
                 w.click(f"{G}/Pause", sound=False); w.add("wait 2.8"); w.screen("paused")
                 w.click("/Canvas/Pause/Help", sound=False); w.add("frames 2"); w.screen("paused-help")
                 w.click("/Canvas/Help/Back", sound=False); w.add("frames 2")
+                w.click("/Canvas/Pause/Settings", sound=False); w.add("frames 2"); w.screen("paused-settings")
+                w.click("/Canvas/Settings/Back", sound=False); w.add("frames 2")
                 w.click("/Canvas/Pause/Resume", sound=False); w.add("wait 0.6")
             if lost:
                 w.add("call /GameManager GameManager.GameOver", "wait 3"); w.screen("GameOver")

@@ -129,6 +129,17 @@ for name, paused in (("paused", True), ("playing", False), ("paused-by-p", True)
     got = (d.get("timeScale"), d.get("/Canvas/Pause"), d.get("/Canvas/GamePlay"))
     check(got == ((0, True, False) if paused else (1, False, True)), f"{name}: time scale, pause and game-play panels: {got}")
 
+# Settings: switched on in the menu's panel, stored, and in force from the next start.
+def readout(dump_name, d):
+    return any(path == "/FrameRate" for path in d.get(dump_name, {}))
+first = walk("MainMenu", ["wait 1", "click /Canvas/MainMenu/Settings", "frames 2",
+                          "click /Canvas/Settings/Rows/FrameRate/Switch", "click /Canvas/Settings/Back", "frames 2",
+                          "DUMP switched"])
+check(readout("switched", first), f"the frame-rate readout comes up when switched on: {sorted(first.get('switched', {}))[:5]}")
+check(stored().get("showFrameRate") == 1, f"the setting is stored under its own key: {stored()}")
+again = walk("MainMenu", ["frames 2", "DUMP started"])
+check(readout("started", again), "the stored setting holds from the start")
+
 for f in failures:
     print("FAIL:", f)
 print(f"{'FAILED' if failures else 'ok'} (runs in {tmp})")
