@@ -69,8 +69,10 @@ void FirstPersonController::Start() {
     pitch_ = std::clamp(pitch_, range.x, range.y);
 }
 
+// While the game holds the pointer lock the mouse cannot pass over the window by chance:
+// every movement is meant as a look.
 bool FirstPersonController::looking(const Input& input) const {
-    if (!lookButton) return true;
+    if (!lookButton || input.pointerLocked()) return true;
     if (lookButton.held(input)) return true;
     return lookButton.pointer >= 0 ? input.GetMouseButtonUp(lookButton.pointer) : input.GetKeyUp(lookButton.key);
 }

@@ -183,7 +183,7 @@ TEST_F(Walker, StepsComeEveryStepLengthWalkedOnTheGround) {
     }
 }
 
-enum class LookHold { None, Held, Released };
+enum class LookHold { None, Held, Released, Locked };
 
 struct LookCase {
     const char* name;
@@ -199,7 +199,8 @@ TEST_P(Looking, TurnsAndPitchesByTheLookAxes) {
     const LookCase& c = GetParam();
     FirstPersonController& w = walker({0, 0, 0}, 0, false);
     if (c.needsButton) w.lookButton = InputButton::Pointer(0);
-    if (c.hold != LookHold::None) input.pointerDown(0);
+    if (c.hold == LookHold::Locked) input.lockPointer();
+    else if (c.hold != LookHold::None) input.pointerDown(0);
     frames(1);
     if (c.hold == LookHold::Released) input.pointerUp(0);
     look(c.pixels);
@@ -222,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"BothAtOnce", {100, 100}, false, LookHold::None, 15, -15},
                       LookCase{"HoverWithoutTheButtonDoesNothing", {100, 100}, true, LookHold::None, 0, 0},
                       LookCase{"DragWithTheButtonLooks", {100, 100}, true, LookHold::Held, 15, -15},
-                      LookCase{"TheReleaseFrameKeepsTheDragsLastMove", {100, 0}, true, LookHold::Released, 15, 0}),
+                      LookCase{"TheReleaseFrameKeepsTheDragsLastMove", {100, 0}, true, LookHold::Released, 15, 0},
+                      LookCase{"ALockedPointerLooksWithoutTheButton", {100, 0}, true, LookHold::Locked, 15, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PitchCase {

@@ -18,7 +18,12 @@ void Button::reflect(Reflect<Button>& r) {
      .field("normalColor", &Button::normalColor)
      .field("pressedColor", &Button::pressedColor)
      .field("disabledColor", &Button::disabledColor)
-     .field("fadeDuration", &Button::fadeDuration);
+     .field("fadeDuration", &Button::fadeDuration)
+     .op("Press", &Button::Press);
+}
+
+void Button::Press() {
+    if (IsInteractable()) onClick.Invoke();
 }
 
 glm::vec4 Button::goal() const {

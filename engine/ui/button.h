@@ -41,6 +41,9 @@ public:
 
     // Enabled, on an active object and interactable: a tap now would click it.
     bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+    // Clicks it as a tap would (its whole onClick, run-time listeners too), but only while a
+    // tap could: a key bound to a button does what the button does, and no more.
+    void Press();
     // While a finger that pressed it is down (and has not dragged it away to a control).
     bool isPressed() const { return presses_ > 0; }
     // The tint now, faded towards the colour of the current state.

@@ -59,6 +59,26 @@ TEST_F(Widgets, ClickRunsSceneEntriesFirstThenListenersInOrderAdded) {
     EXPECT_EQ(rec->notes, (std::vector<std::string>{"scene 1", "scene 2"}));
 }
 
+// A key bound to a button presses it through the reflected operation, as a scene does.
+TEST_F(Widgets, PressClicksOnlyWhatATapCouldClick) {
+    SceneObject& c = canvas("Canvas");
+    int clicks = 0;
+    Button& b = button(c, "B", clicks);
+    const OpInfo* press = typeOf<Button>().op("Press", ArgKind::None);
+    ASSERT_NE(press, nullptr);
+    press->call(&b, Arg::none());
+    EXPECT_EQ(clicks, 1) << "the run-time listeners run, as on a tap";
+    b.interactable = false;
+    b.Press();
+    b.interactable = true;
+    b.gameObject().SetActive(false);
+    b.Press();
+    b.gameObject().SetActive(true);
+    b.setEnabled(false);
+    b.Press();
+    EXPECT_EQ(clicks, 1) << "not while dimmed, hidden or switched off";
+}
+
 TEST_F(Widgets, ListenerRemovingItselfDuringAClickRunsOnce) {
     SceneObject& c = canvas("Canvas");
     int clicks = 0;

@@ -34,11 +34,19 @@ P1, P2, P3, P4, P5, P6 = (f"/Levels/{n}" for n in (L1, L2, L3, L4, L5, L6))
 def mission(level): return call(f"/Levels/{level}", "MissionAI", "MissionDone")
 
 def btn(name, label, pos, calls, size=(260, 80), color=(0.15,0.45,0.75,1), amin=(0.5,0.5), pivot=(0.5,0.5),
-        active=True, font=30):
+        active=True, font=30, key=None):
+    """A button; with `key`, that key presses it too while it is on screen (a desktop player
+    whose mouse is locked to looking around reaches it so)."""
     o = {"name": name, "components": [rect(amin=amin, pivot=pivot, pos=pos, size=size), image(color), button(calls)],
          "children": [{"name": "Label", "components": [rect((0,0),(1,1), size=(0,0)), text(label, font)]}]}
     if not active: o["active"] = False
+    if key: o["components"].append(KEY_PRESSES)
     return o
+
+# A key action on a button's own object, pressing it: the path is the button's, filled in
+# when the scene is written (see keyed_buttons).
+KEY_PRESSES = "press-by-key"
+USE_KEY = "E"   # on-foot and vehicle task buttons: Enter, Exit, Fit plates
 
 def label(name, words, pos, size, font=28, amin=(0.5,0.5), pivot=(0.5,0.5), color=(1,1,1,1)):
     return {"name": name, "components": [rect(amin=amin, pivot=pivot, pos=pos, size=size), text(words, font, color)]}
@@ -85,13 +93,14 @@ def level_panels():
         hold("RopeDown", "Down", (110, 100), size=(160,100), amin=(0,0), axis="CraneRope", value=1)])
     fit = btn("Level4Fit", "Fit plates", (-170, 150), [call("/Levels/Level4/Fitter", "MoveToPos", "Animate"),
                                                       setactive("/Canvas/GamePlay/Level4Fit", False)],
-              amin=(1,0), active=False)
+              amin=(1,0), active=False, key=USE_KEY)
     truck = group("Level5", [
         # Each button sits in a slot of its own task: the truck's EnterExitVehicle shows and
         # hides the buttons themselves, the slots decide when either may be seen.
-        group("EnterSlot", [btn("Enter", "Enter", (-130, 280), [mission(L5)], size=(200,80), amin=(1,0))]),
+        group("EnterSlot", [btn("Enter", "Enter", (-130, 280), [mission(L5)], size=(200,80), amin=(1,0),
+                                key=USE_KEY)]),
         group("ExitSlot", [btn("Exit", "Exit", (-130, 280), [mission(L5)], size=(200,80), amin=(1,0),
-                               active=False)]),
+                               active=False, key=USE_KEY)]),
         group("Drive", [
             hold("Gas", "Gas", (-110, 110), axis="Vertical", value=1),
             hold("Brake", "Brake", (-290, 110), axis="Vertical", value=-1),
@@ -107,7 +116,9 @@ def level_panels():
             {"type": "CircularSlider", "nob": "/Canvas/GamePlay/Level6/ZoomDial/Knob",
              "gun": "/Levels/Level6/Scope/Rifle"}],
          "children": [{"name": "Knob", "components": [rect(size=(50,50)), image((1,0.8,0.2,1), raycast=False)]},
-                      label("Label", "Zoom", (0, 45), (200, 30), font=20)]},
+                      label("Label", "Zoom (1 to 4)", (0, 45), (240, 30), font=20)],
+         # Keys 1 to 4 turn the dial to the zoom levels, so the knob shows what the keys chose.
+         "keys": [(str(i + 1), round(v)) for i, v in enumerate(ZOOM_STOPS)]},
         # The rifle shoots along the view: through the middle of the screen.
         label("Crosshair", "+", (0, 0), (60, 60), font=44, color=(1,1,1,0.8)),
         # Under the counter, out of the statement panel's way.
@@ -121,6 +132,8 @@ def level_panels():
     return [crane, fit, truck, weapon]
 
 BULLETS = 7
+# Dial values that land on the four zoom levels: level = value / 170 * 4, truncated.
+ZOOM_STOPS = [0, 60, 100, 150]
 # The zoom dial: at the bottom right, above the Fire button.
 DIAL_POS, DIAL_SIZE = (-150, 300), (260, 50)
 
@@ -130,7 +143,7 @@ DIAL_POS, DIAL_SIZE = (-150, 300), (260, 50)
 # from the stick's centre up and to the right, within the stick's reach.
 TUTORIAL = "/Canvas/GamePlay/Tutorial"
 def tutorial_panel():
-    tips = [("Look", "Swipe the screen, or drag with the mouse, to look around."),
+    tips = [("Look", "Swipe the screen, or move the mouse, to look around."),
             ("Walk", "Drag the stick, or hold W A S D, to walk."),
             ("Follow", "Follow the marker to the harbour office.")]
     return group("Tutorial", [
@@ -160,8 +173,11 @@ canvas = {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 0}
             {"name": "Done", "components": [rect((0,0),(0.45,1), size=(0,0)), text("0", 40)]},
             {"name": "Slash", "components": [rect((0.45,0),(0.55,1), size=(0,0)), text("/", 40)]},
             {"name": "Total", "components": [rect((0.55,0),(1,1), size=(0,0)), text("10", 40)]}]},
+        # The on-foot controls. While they are up (on foot, not at the crane or in the truck,
+        # whose buttons want the mouse) the pointer is locked: the mouse looks around.
         {"name": "Joystick", "components": [rect((0,0), pos=(150,150), size=(220,220)), image((1,1,1,0.25)),
-                                            {"type": "Joystick", "knob": "/Canvas/GamePlay/Joystick/Knob"}],
+                                            {"type": "Joystick", "knob": "/Canvas/GamePlay/Joystick/Knob"},
+                                            {"type": "PointerLock"}],
          "children": [{"name": "Knob", "components": [rect(size=(110,110)), image((1,1,1,0.6))]}]},
         tutorial_panel(),
         # The tutorial's vehicle and zoom steps wait for these; level 1 has no vehicle and no
@@ -617,5 +633,20 @@ scene = {"objects": [
                   {"name": "CarryRight", "position": [0.9, 1.1, 0.3], "scale": [0.5, 0.5, 0.5]}]},
     levels, showcase_obj, canvas, fade]}
 
+def keyed_buttons(o, path=""):
+    """Turns each KEY_PRESSES mark into a KeyAction pressing the button it sits on, and a
+    slider's "keys" into key actions that set its value."""
+    here = f"{path}/{o['name']}"
+    comps = o.get("components", [])
+    for i, c in enumerate(comps):
+        if c == KEY_PRESSES:
+            comps[i] = keyaction(USE_KEY, [call(here, "Button", "Press")])
+    for key, value in o.pop("keys", []):
+        comps.append(keyaction(key, [call(here, "Slider", "SetValue", value)]))
+    for child in o.get("children", []):
+        keyed_buttons(child, here)
+
+for root in scene["objects"]:
+    keyed_buttons(root)
 dress_gameplay(scene)
 write_scene("Gameplay", scene)

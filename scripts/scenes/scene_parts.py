@@ -8,10 +8,11 @@ CONTENT = os.environ.get("SHIPYARD_CONTENT", os.path.join(os.path.dirname(os.pat
 HELP = ("Each task drops in at the top of the screen; tap it to put it away. The counter at the top "
         "left shows how far you are, and a marker shows where to go (at the edge of the screen when "
         "the place is out of view).\n"
-        "On foot: the stick or W A S D walk; swipe the screen, or drag with the mouse, to look around.\n"
+        "On foot: the stick or W A S D walk; swipe the screen, or move the mouse, to look around; "
+        "E presses Enter and Fit plates.\n"
         "At the crane: the stick or W A S D move the hook; hold Up or Down to raise or lower it.\n"
-        "In the truck: Gas and Brake or W and S drive; < and > or A and D steer.\n"
-        "With the rifle: Fire or F shoots; the dial zooms.\n"
+        "In the truck: Gas and Brake or W and S drive; < and > or A and D steer; E or Exit gets out.\n"
+        "With the rifle: Fire or F shoots; the dial or the keys 1 to 4 zoom.\n"
         "II, Escape or P pauses the game (and it pauses by itself when its window loses focus); "
         "Escape also goes back from every menu.")
 

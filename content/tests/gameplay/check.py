@@ -242,6 +242,10 @@ for quick in (False, True):
     check(comp(zoomed["/Levels/Level6/Scope/Rifle"], "Weapon")["zoomLevel"] == 3 and
           comp(zoomed["/Main Camera"], "Camera")["fieldOfView"] == 12, f"level 6, {how}: the dial zooms the view to the last level")
     check(abs(zoomed["/Canvas/GamePlay/Level6/ZoomDial/Knob"]["rotation"][2] - 290) < 1, f"level 6, {how}: the knob turns to 85 - 155")
+    keyed = dumped(tmp, "dump_keyed")
+    check(comp(keyed["/Levels/Level6/Scope/Rifle"], "Weapon")["zoomLevel"] == 1 and
+          comp(keyed["/Canvas/GamePlay/Level6/ZoomDial"], "Slider")["value"] == 60,
+          f"level 6, {how}: key 2 turns the dial to the second zoom level")
     bitten = dumped(tmp, "dump_bitten")
     check(markers(bitten) == ["Lion", "Lion", "Lion"], f"level 6, {how}: the lions come, marked: {markers(bitten)}")
     check(comp(bitten["/Player"], "Health")["health"] < 100 and comp(bitten["/Canvas/HitOverlay"], "Image")["alpha"] > 0.1,
