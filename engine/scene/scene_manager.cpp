@@ -101,7 +101,10 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::LoadSceneAsync(int buildIndex) {
 
 bool SceneManager::loadNow(std::string_view name) {
     Pending p;
-    if (!resolve(name, -1, p)) return false;
+    return resolve(name, -1, p) && buildAndSwitch(p, true);
+}
+
+bool SceneManager::buildAndSwitch(const Pending& p, bool traceLoad) {
     auto scene = std::make_unique<Scene>(p.name, p.index);
     scene->path = "scenes/" + p.name + ".json";
     LoadResult r = loader_->load(scene->path, *scene, nullptr, false);
@@ -109,7 +112,7 @@ bool SceneManager::loadNow(std::string_view name) {
         failed(r.errors);
         return false;
     }
-    world_.service<Trace>().write("scene-load", {{"name", p.name}, {"async", false}});
+    if (traceLoad) world_.service<Trace>().write("scene-load", {{"name", p.name}, {"async", false}});
     switchTo(std::move(scene), std::move(r.roots), p.name, p.index);
     return true;
 }
@@ -156,15 +159,7 @@ bool SceneManager::switchPending() {
     Pending p = *pending_;
     pending_.reset();
     cancelAsync();
-    auto scene = std::make_unique<Scene>(p.name, p.index);
-    scene->path = "scenes/" + p.name + ".json";
-    LoadResult r = loader_->load(scene->path, *scene, nullptr, false);
-    if (!r.ok()) {
-        failed(r.errors);
-        return false;
-    }
-    switchTo(std::move(scene), std::move(r.roots), p.name, p.index);
-    return true;
+    return buildAndSwitch(p, false);   // LoadScene traced the request
 }
 
 // One frame of the background load: its next objects within the budget, then the switch

@@ -106,6 +106,8 @@ private:
     std::shared_ptr<AsyncSceneLoad> startAsync(const Pending* p, std::string name);
     void endOfFrame();
     bool switchPending();
+    // Builds the scene at once and switches to it; false, its errors logged, when it is broken.
+    bool buildAndSwitch(const Pending& p, bool traceLoad);
     bool stepBackground();
     void switchTo(std::unique_ptr<Scene> scene, std::vector<SceneObject*> roots, const std::string& name, int index);
     void cancelAsync();
