@@ -28,12 +28,14 @@ void AdMobNativeAdvance::Start() {
     adLoaded = false;
     engine::NativeAdLoader& loader = requests_.create(world(), AdUnitId);
     loader.forCustomTemplateAd(TemplateId);
-    loader.onCustomTemplateAdLoaded.AddListener(*this, "onCustomTemplateAdLoaded", [this](const std::shared_ptr<engine::NativeAd>& ad) {
-        customNativeTemplateAd = ad;
-        adLoaded = true;
+    loader.onCustomTemplateAdLoaded.AddListener(*this, "onCustomTemplateAdLoaded",
+                                                [this](const std::shared_ptr<engine::NativeAd>& ad) {
+                                                    customNativeTemplateAd = ad;
+                                                    adLoaded = true;
+                                                });
+    loader.onAdFailedToLoad.AddListener(*this, "onAdFailedToLoad", [](const std::string& message) {
+        log().info("Ad Loader fail event received with message: " + message);
     });
-    loader.onAdFailedToLoad.AddListener(
-        *this, "onAdFailedToLoad", [](const std::string& message) { log().info("Ad Loader fail event received with message: " + message); });
     loader.loadAd();
     log().info("Ad ID : " + loader.unit());
 }

@@ -49,13 +49,17 @@ void AdmobNative::Request() {
     engine::NativeAdLoader& loader = requests_.create(world(), AdUnitID);
     if (NativeType == engine::NativeAdType::Content) {
         loader.forContentAd();
-        loader.onContentAdLoaded.AddListener(*this, "HandleContentAdLoaded", [this](const std::shared_ptr<engine::NativeAd>& ad) { HandleContentAdLoaded(ad); });
+        loader.onContentAdLoaded.AddListener(
+            *this, "HandleContentAdLoaded", [this](const std::shared_ptr<engine::NativeAd>& ad) { HandleContentAdLoaded(ad); });
     } else {
         loader.forAppInstallAd();
-        loader.onAppInstallAdLoaded.AddListener(
-            *this, "HandleAppInstallAdLoaded", [this](const std::shared_ptr<engine::NativeAd>& ad) { HandleAppInstallAdLoaded(ad); });
+        loader.onAppInstallAdLoaded.AddListener(*this, "HandleAppInstallAdLoaded",
+                                                [this](const std::shared_ptr<engine::NativeAd>& ad) {
+                                                    HandleAppInstallAdLoaded(ad);
+                                                });
     }
-    loader.onAdFailedToLoad.AddListener(*this, "HandleNativeAdFailedToLoad", [this](const std::string& message) { HandleNativeAdFailedToLoad(message); });
+    loader.onAdFailedToLoad.AddListener(*this, "HandleNativeAdFailedToLoad",
+                                        [this](const std::string& message) { HandleNativeAdFailedToLoad(message); });
     loader.loadAd();
 }
 

@@ -60,14 +60,16 @@ void AdmobNativeOld::Request() {
     engine::NativeAdLoader& loader = requests_.create(world(), AdUnitID);
     if (NativeType == engine::NativeAdType::Content) {
         loader.forContentAd();
-        loader.onContentAdLoaded.AddListener(*this, "onContentAdLoaded", [this](const std::shared_ptr<engine::NativeAd>& ad) {
+        loader.onContentAdLoaded.AddListener(*this, "onContentAdLoaded",
+                                             [this](const std::shared_ptr<engine::NativeAd>& ad) {
             log().info("Content ad loaded.");
             contentAdLoaded = true;
             contentAd = ad;
         });
     } else {
         loader.forAppInstallAd();
-        loader.onAppInstallAdLoaded.AddListener(*this, "onAppInstallAdLoaded", [this](const std::shared_ptr<engine::NativeAd>& ad) {
+        loader.onAppInstallAdLoaded.AddListener(*this, "onAppInstallAdLoaded",
+                                                [this](const std::shared_ptr<engine::NativeAd>& ad) {
             log().info("App install ad loaded.");
             appInstallAd = ad;
             appInstallAdLoaded = true;

@@ -246,7 +246,8 @@ bool MorvaSdk::showMorvaInterstitial() {
 // Before any request there is no video object to ask: false, and the request is made.
 bool MorvaSdk::ShowAdmobRewardedVideo() {
     // A loaded video that the service refuses (another full-screen ad is up) was not shown.
-    const bool shown = adMob->rewardBasedVideo && adMob->rewardBasedVideo->isLoaded() && adMob->rewardBasedVideo->show();
+    const auto& video = adMob->rewardBasedVideo;
+    const bool shown = video && video->isLoaded() && video->show();
     adMob->RequestRewardBasedVideo(admobRewardedID);
     return shown;
 }

@@ -1,6 +1,7 @@
 // Typewriter text: when each character appears, the empty message, a pause changed while
 // typing, others' text kept, two runs interleaving, characters beyond U+FFFF, a text
-// element destroyed under the typing, and a typer on an inactive object. Every case gets a fresh world; frames are 1/60 s.
+// element destroyed under the typing, and a typer on an inactive object. Every case gets a
+// fresh world; frames are 1/60 s.
 #include "ads/ui/morva_auto_type.h"
 
 #include <string>
