@@ -47,8 +47,11 @@ bool Runner::step() {
 
 int Runner::run(const Script* script, const std::string& scriptFile) {
     if (script) {
-        auto& scenes = world_.service<engine::SceneManager>();
-        const int failedBefore = scenes.failedLoads();
+        auto failedLoads = [this] {
+            const auto* scenes = world_.findService<engine::SceneManager>();
+            return scenes ? scenes->failedLoads() : 0;
+        };
+        const int failedBefore = failedLoads();
         timed_ = script->timed;
         for (const ScriptCommand& c : script->commands) {
             if (ended_) break;
@@ -56,7 +59,7 @@ int Runner::run(const Script* script, const std::string& scriptFile) {
         }
         // The game carries on past a scene that did not load (back to the menu); a script
         // run that met one is still a failed run.
-        if (const int failed = scenes.failedLoads() - failedBefore; failed > 0) {
+        if (const int failed = failedLoads() - failedBefore; failed > 0) {
             engine::log().error("script " + scriptFile + ": " + std::to_string(failed) +
                                 (failed == 1 ? " scene" : " scenes") + " did not load (see the error lines above)");
             return 1;
