@@ -218,6 +218,9 @@ def headless():
     # window in real time (20 simulated seconds take far less than 20 real ones headless).
     free = next(n for n in range(90, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
     env["DISPLAY"] = f":{free}"
+    # SDL's video start-up opens D-Bus before it finds no X server; D-Bus keeps a small
+    # allocation for the life of the process, which LeakSanitizer would report (see window()).
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
     started = time.monotonic()
     p = run([shipyard, "--content", content, "--prefs", os.path.join(tmp, "prefs.db"), "--max-seconds", "20",
              "--dump", os.path.join(tmp, "nodisplay.json")], env=env)
