@@ -135,6 +135,14 @@ def descendants(pid):
     return found
 
 
+def command_of(pid):
+    """The process's command name, or "" once it has gone (xvfb-run's helpers come and go)."""
+    try:
+        return open(f"/proc/{pid}/comm").read().strip()
+    except OSError:
+        return ""
+
+
 def closed_by_the_player(xvfb, env):
     """Closing the window (SDL turns SIGTERM into the same quit event) ends the run cleanly:
     exit 0 and the dump written, which happens after the preferences' flush."""
@@ -147,7 +155,7 @@ def closed_by_the_player(xvfb, env):
     game = []
     for _ in range(200):   # up to 20 s for the window to come up and the first scene to load
         time.sleep(0.1)
-        game = [p for p in descendants(run_.pid) if open(f"/proc/{p}/comm").read().strip() == "shipyard"]
+        game = [p for p in descendants(run_.pid) if command_of(p) == "shipyard"]
         if game and os.path.exists(trace) and "scene-loaded" in open(trace).read():
             break
     if not check(bool(game), "the windowed game started"):
