@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -235,7 +236,34 @@ private:
         findings_.push_back(f.file + ": " + pointer + ": " + text);
     }
 
+    // Objects something may switch on: targets of SetActive(true) in the file's action lists
+    // (any component's, tasks' included) and the level roots a LevelManager activates.
+    void learnSwitches(const LoadedFile& f) {
+        switchedOn_.clear();
+        const engine::WriteContext wx{[](const SceneObject* s) { return s ? s->path() : std::string(); }};
+        std::function<void(const Json&)> scan = [&](const Json& j) {
+            if (j.is_object()) {
+                if (j.value("component", "") == "SceneObject" && j.value("op", "") == "SetActive" &&
+                    j.value("arg", Json()) == Json(true) && j.contains("target") && j["target"].is_string())
+                    if (SceneObject* t = findIn(f, j["target"].get<std::string>())) switchedOn_.insert(t);
+                for (auto& [k, v] : j.items()) scan(v);
+            } else if (j.is_array()) {
+                for (auto& v : j) scan(v);
+            }
+        };
+        for (SceneObject* root : f.roots)
+            forEachObject(*root, [&](SceneObject& o) {
+                for (auto& c : o.components())
+                    for (auto& field : c->type().fields) scan(field.write(c.get(), wx));
+                if (auto* lm = o.GetComponent<game::LevelManager>())
+                    for (auto& level : lm->Levels)
+                        if (level) switchedOn_.insert(level.get());
+            });
+    }
+    std::set<const SceneObject*> switchedOn_;
+
     void checkFile(const LoadedFile& f) {
+        learnSwitches(f);
         levels_.clear();
         for (SceneObject* root : f.roots)
             forEachObject(*root, [&](SceneObject& o) {
@@ -267,9 +295,36 @@ private:
                                            "blocks what comes and reports nothing");
     }
 
+    // The first object from o up that starts switched off and that nothing switches on: no
+    // action list of the file sets it active, and no LevelManager activates it as a level.
+    const SceneObject* neverOn(const SceneObject& o) const {
+        for (const engine::Transform* t = &o.transform(); t; t = t->parent()) {
+            const SceneObject& a = t->gameObject();
+            if (!a.activeSelf() && !switchedOn_.count(&a)) return &a;
+        }
+        return nullptr;
+    }
+
+    // The object at a path from the file's own roots, as the file's references name it.
+    static SceneObject* findIn(const LoadedFile& f, std::string_view path) {
+        if (path.starts_with('/')) path.remove_prefix(1);
+        const std::string_view first = path.substr(0, path.find('/'));
+        const std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view();
+        for (SceneObject* root : f.roots) {
+            if (root->name() != first) continue;
+            if (rest.empty()) return root;
+            if (engine::Transform* t = root->transform().Find(rest)) return &t->gameObject();
+        }
+        return nullptr;
+    }
+
     void checkZones(const LoadedFile& f, const SceneObject& o) {
         for (auto* z : o.GetComponents<game::OnTriggerAndCollision>()) {
             checkZoneCollider(f, o, *z);
+            if (const SceneObject* off = neverOn(o))
+                report(f, o, z, "", "OnTriggerAndCollision on " + o.path() + " can never report: " +
+                                        (off == &o ? std::string("it starts") : off->path() + " starts") +
+                                        " switched off and nothing switches it on");
             const std::string what = "OnTriggerAndCollision on " + o.path();
             if (z->On_Trigger.persistent.empty())
                 report(f, o, z, "", what + ": On_Trigger is empty, so setting the zone off does nothing");

@@ -58,8 +58,12 @@ TEST(ContentCheck, ASoundSceneHasNothingToReport) {
       "children": [{"name": "Content", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 1],
         "pivot": [0, 0.5], "sizeDelta": [2560, 0]}],
         "children": [)" + button("Page1", -500, 0) + ", " + button("Page2", 1280 - 500, 0) + "]}]}";
-    Folder f(std::string(kPlayer) + ", " + kLevel + ", " +
-             R"({"name": "Levels", "components": [{"type": "LevelManager", "Levels": ["/Level"]}]},)" + zone("Office") + ", " +
+    const std::string later = R"({"name": "Level2", "active": false, "components": [{"type": "MissionAI", "objective": [
+        {"Statement": "Then the shed.", "count": 1, "onTaskStart": [{"target": "/Level2/Shed", "component": "SceneObject", "op": "SetActive", "arg": true}]}]}],
+      "children": [{"name": "Shed", "active": false, "components": [{"type": "OnTriggerAndCollision", "On_Trigger": [
+        {"target": "/Level2", "component": "MissionAI", "op": "MissionDone"}]}, {"type": "BoxCollider", "isTrigger": true}]}]})";
+    Folder f(std::string(kPlayer) + ", " + kLevel + ", " + later + ", " +
+             R"({"name": "Levels", "components": [{"type": "LevelManager", "Levels": ["/Level", "/Level2"]}]},)" + zone("Office") + ", " +
              R"({"name": "Load", "components": [{"type": "LoadingObjects", "objectName": "Player"}, {"type": "SphereCollider", "isTrigger": true}]},)" +
              kMenuWithBanner + ", " + canvas(button("Play", 0, 0) + ", " + pages) + "," +
              R"({"name": "Start", "components": [{"type": "loadLevelbutton", "loadLevel": 1}, {"type": "LoadingScene", "level": "Other"}]})");
@@ -102,6 +106,8 @@ TEST(ContentCheck, EachKindOfMistakeIsOneLineWithFileAndPointer) {
         {"a zone that reports to nothing", std::string(kPlayer) + R"(, {"name": "Zone", "components": [{"type": "OnTriggerAndCollision"},
            {"type": "BoxCollider", "isTrigger": true}]})",
          "scenes/Main.json: /objects/1/components/0: ", "On_Trigger is empty"},
+        {"a zone nothing switches on", std::string(kPlayer) + ", " + kLevel + R"(, {"name": "Later", "active": false, "children": [)" + zone("Zone") + "]}",
+         "scenes/Main.json: /objects/2/children/0/components/0: ", "can never report: /Later starts switched off and nothing switches it on"},
         {"a zone waiting for a tag nobody carries", std::string(kPlayer) + ", " + kLevel + ", " + zone("Zone", R"(, "useTag": true, "otherTag": "Playr")"),
          "scenes/Main.json: /objects/2/components/0/otherTag: ", "waits for the tag \"Playr\""},
         {"a loading zone for a name nobody has", std::string(kPlayer) + R"(, {"name": "Load", "components": [{"type": "LoadingObjects",
