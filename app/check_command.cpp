@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/content_check.h"
+#include "app/check/content_check.h"
 
 namespace shipyard {
 namespace {

@@ -8,7 +8,7 @@
 
 namespace shipyard {
 
-// args: [--content DIR] [--size WxH]. Prints every finding of checkContent (content_check.h)
+// args: [--content DIR] [--size WxH]. Prints every finding of checkContent (check/content_check.h)
 // on `out`, one line each, then one line of totals. Returns 0 when nothing was found, 2 when
 // something was or the arguments or the build list are unusable (one line on `err`).
 // Every component type must be registered before the call.

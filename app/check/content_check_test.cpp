@@ -1,6 +1,6 @@
 // `shipyard check`: each kind of mistake in a small scene gives one line naming the file and
 // the JSON pointer; a sound scene gives none; the command's status says which it was.
-#include "app/content_check.h"
+#include "app/check/content_check.h"
 
 #include <sstream>
 #include <string>

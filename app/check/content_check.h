@@ -1,4 +1,4 @@
-// app/content_check.h
+// app/check/content_check.h
 // What `shipyard check` looks for: every scene of the build list and every template under
 // templates/ loaded without starting them (no component wakes, no frame runs), and what a
 // level designer would only find by playing: the loader's own errors (references and
