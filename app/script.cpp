@@ -385,8 +385,9 @@ std::string shortest(T value) {
 }
 }  // namespace
 
-std::string scriptNumber(double value) { return shortest(value); }
-std::string scriptNumber(float value) { return shortest(value); }
+// -0 reads back as 0 all the same; it is written as a person would write it.
+std::string scriptNumber(double value) { return shortest(value == 0 ? 0.0 : value); }
+std::string scriptNumber(float value) { return shortest(value == 0 ? 0.0f : value); }
 
 std::string callLine(const ScriptCommand& c) {
     std::string line = "call " + scriptWord(c.path) + " " + scriptWord(c.type + "." + c.op);

@@ -41,7 +41,7 @@ void coverGameWithAds(engine::World& world) {
     };
 }
 
-WindowEvents::WindowEvents(engine::World& world) : world_(world), input_(world) {}
+WindowEvents::WindowEvents(engine::World& world) : world_(world), input_(world) { coverGameWithAds(world); }
 
 void WindowEvents::setViewSize(glm::vec2 size) {
     if (size.x >= 1 && size.y >= 1) view_ = size;
@@ -91,12 +91,6 @@ SDL_Event WindowEvents::toView(const SDL_Event& e) const {
     return out;
 }
 
-glm::vec2 WindowEvents::toScreen(glm::vec2 p) const {
-    const glm::vec2 screen = world_.service<engine::Screen>().size();
-    const glm::vec2 view = view_.value_or(screen);
-    return {p.x * screen.x / view.x, screen.y - p.y * screen.y / view.y};
-}
-
 void WindowEvents::handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
         closed_ = true;
@@ -125,23 +119,10 @@ void WindowEvents::applyPointerLock() { input_.applyPointerLock(!fullScreenAdUp(
 bool WindowEvents::toAd(const SDL_Event& e) {
     auto adUp = [this] { return fullScreenAdUp(world_); };
     switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN: {
-            // A touch's copy as a mouse press: the touch itself is routed (the backend skips it too).
-            if (e.button.which == SDL_TOUCH_MOUSEID) return false;
-            const bool left = e.button.button == SDL_BUTTON_LEFT;
-            const glm::vec2 point = toScreen({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
-            // A banner drawn over the game takes a left press on it, as a finger on a phone.
-            if (!adUp()) return left && pressAdView(world_, point);
-            if (left) pressFullScreenAd(world_, point);
-            return true;
-        }
-        case SDL_FINGERDOWN: {
-            const glm::vec2 view = view_.value_or(world_.service<engine::Screen>().size());
-            const glm::vec2 point = toScreen({e.tfinger.x * view.x, e.tfinger.y * view.y});
-            if (!adUp()) return pressAdView(world_, point);
-            pressFullScreenAd(world_, point);
-            return true;
-        }
+        case SDL_MOUSEBUTTONDOWN:
+            // A left press or a touch meets the ads through the input feed (coverGameWithAds);
+            // the other buttons are nobody's while a full-screen ad is up.
+            return e.button.which != SDL_TOUCH_MOUSEID && e.button.button != SDL_BUTTON_LEFT && adUp();
         case SDL_MOUSEMOTION:
         case SDL_FINGERMOTION:
             // A drag across the ad turns no camera and moves no on-screen stick.

@@ -62,7 +62,6 @@ public:
 private:
     // True when the event was the ad's.
     bool toAd(const SDL_Event& event);
-    glm::vec2 toScreen(glm::vec2 viewPoint) const;
     // The event with its window positions turned into view positions.
     SDL_Event toView(const SDL_Event& event) const;
 

@@ -56,8 +56,10 @@ void InputFeed::pointerMoved(glm::vec2 delta) {
 
 PressOutcome InputFeed::press(int slot, glm::vec2 point, bool meetCover) {
     if (slot < 0 || slot >= ContactRouter::kContacts) return {};
+    const bool hidden = slot == ContactRouter::kMouse && input_.pointerLocked();
     PressOutcome outcome;
-    if (meetCover && cover && cover(point)) outcome.kind = PressOutcome::Kind::Covered;
+    if (hidden) outcome.kind = PressOutcome::Kind::Free;
+    else if (meetCover && cover && cover(point)) outcome.kind = PressOutcome::Kind::Covered;
     else if (SceneObject* hit = events_.hitTest(point)) outcome = {PressOutcome::Kind::Ui, hit};
     FedInput in;
     in.kind = FedInput::Kind::Press;
@@ -66,7 +68,7 @@ PressOutcome InputFeed::press(int slot, glm::vec2 point, bool meetCover) {
     in.outcome = outcome;
     in.pastCover = !meetCover;
     tell(in);
-    if (outcome.kind != PressOutcome::Kind::Covered) contacts_.press(slot, point);
+    if (outcome.kind != PressOutcome::Kind::Covered) contacts_.press(slot, point, !hidden);
     return outcome;
 }
 

@@ -56,7 +56,9 @@ public:
 
     // A contact in a router slot (0 the mouse, the others fingers). A press meets what covers
     // the game first (a full-screen ad: `cover`), then the UI; with meetCover false it goes
-    // past the cover, as a script's click on a named element does.
+    // past the cover, as a script's click on a named element does. While the pointer is
+    // locked the mouse's press (slot 0) is hidden: it holds the primary button and meets
+    // neither the cover nor the UI.
     PressOutcome press(int slot, glm::vec2 point, bool meetCover = true);
     void move(int slot, glm::vec2 point, glm::vec2 delta);
     void release(int slot);

@@ -5,12 +5,16 @@
 
 #include "engine/input/contact_router.h"
 #include "engine/input/input.h"
+#include "engine/input/input_feed.h"
 #include "engine/ui/screen.h"
 
 namespace engine {
 
 SdlInputBackend::SdlInputBackend(World& world)
-    : input_(world.service<Input>()), contacts_(world.service<ContactRouter>()), screen_(world.service<Screen>()) {}
+    : input_(world.service<Input>()),
+      contacts_(world.service<ContactRouter>()),
+      feed_(world.service<InputFeed>()),
+      screen_(world.service<Screen>()) {}
 
 void SdlInputBackend::setViewSize(glm::vec2 size) {
     if (size.x >= 1 && size.y >= 1) view_ = size;
@@ -63,13 +67,12 @@ void SdlInputBackend::handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;   // the touch events carry it
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (e.button.button == SDL_BUTTON_LEFT) {
-                // A locked pointer is hidden: its press is the primary button, never a tap on the UI.
-                if (down) contacts_.press(ContactRouter::kMouse, toScreen({e.button.x, e.button.y}), !input_.pointerLocked());
-                else contacts_.release(ContactRouter::kMouse);
+                if (down) feed_.press(ContactRouter::kMouse, toScreen({e.button.x, e.button.y}));
+                else feed_.release(ContactRouter::kMouse);
             } else if (e.button.button == SDL_BUTTON_RIGHT && down != rightHeld_) {
                 rightHeld_ = down;
-                if (down) input_.pointerDown(1);
-                else input_.pointerUp(1);
+                if (down) feed_.pointerDown(1);
+                else feed_.pointerUp(1);
             }
             break;
         }
@@ -78,31 +81,31 @@ void SdlInputBackend::handle(const SDL_Event& e) {
             const glm::vec2 delta = toScreenDelta({e.motion.xrel, e.motion.yrel});
             // The mouse moves the look axes even with no button held, as a desktop mouse does.
             if (contacts_.isDown(ContactRouter::kMouse))
-                contacts_.move(ContactRouter::kMouse, toScreen({e.motion.x, e.motion.y}), delta);
-            else input_.pointerMoved(delta);
+                feed_.move(ContactRouter::kMouse, toScreen({e.motion.x, e.motion.y}), delta);
+            else feed_.pointerMoved(delta);
             break;
         }
         case SDL_FINGERDOWN:
             if (Touch* t = touch(e.tfinger.touchId, e.tfinger.fingerId, true))
-                contacts_.press(t->slot, toScreen({e.tfinger.x * view.x, e.tfinger.y * view.y}));
+                feed_.press(t->slot, toScreen({e.tfinger.x * view.x, e.tfinger.y * view.y}));
             break;
         case SDL_FINGERMOTION:
             if (Touch* t = touch(e.tfinger.touchId, e.tfinger.fingerId, false))
-                contacts_.move(t->slot, toScreen({e.tfinger.x * view.x, e.tfinger.y * view.y}),
-                               toScreenDelta({e.tfinger.dx * view.x, e.tfinger.dy * view.y}));
+                feed_.move(t->slot, toScreen({e.tfinger.x * view.x, e.tfinger.y * view.y}),
+                           toScreenDelta({e.tfinger.dx * view.x, e.tfinger.dy * view.y}));
             break;
         case SDL_FINGERUP:
             if (Touch* t = touch(e.tfinger.touchId, e.tfinger.fingerId, false)) {
-                contacts_.release(t->slot);
+                feed_.release(t->slot);
                 *t = {};
             }
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 releaseAll();
-                input_.setFocused(false);
+                feed_.focus(false);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                input_.setFocused(true);
+                feed_.focus(true);
             }
             break;
         default:
@@ -118,8 +121,8 @@ void SdlInputBackend::key(std::int32_t sdlKey, bool down, bool repeat) {
     std::string_view& held = keysHeld_[static_cast<std::size_t>(index)];
     if (held.empty() != down) return;   // no change: a second down, or an up never pressed here
     held = down ? name : std::string_view{};
-    if (down) input_.keyDown(name);
-    else input_.keyUp(name);
+    if (down) feed_.keyDown(name);
+    else feed_.keyUp(name);
 }
 
 SdlInputBackend::Touch* SdlInputBackend::touch(std::int64_t touchId, std::int64_t fingerId, bool claim) {
@@ -147,15 +150,15 @@ void SdlInputBackend::applyPointerLock(bool allowed) {
 }
 
 void SdlInputBackend::releaseAll() {
-    contacts_.release(ContactRouter::kMouse);
+    feed_.release(ContactRouter::kMouse);
     for (Touch& t : touches_) {
-        if (t.slot >= 0) contacts_.release(t.slot);
+        if (t.slot >= 0) feed_.release(t.slot);
         t = {};
     }
-    if (rightHeld_) input_.pointerUp(1);
+    if (rightHeld_) feed_.pointerUp(1);
     rightHeld_ = false;
     for (std::string_view& name : keysHeld_) {
-        if (!name.empty()) input_.keyUp(name);
+        if (!name.empty()) feed_.keyUp(name);
         name = {};
     }
 }

@@ -30,6 +30,7 @@ namespace engine {
 
 class ContactRouter;
 class Input;
+class InputFeed;
 class Screen;
 
 class SdlInputBackend {
@@ -67,6 +68,7 @@ private:
 
     Input& input_;
     ContactRouter& contacts_;
+    InputFeed& feed_;   // what the device reports goes through it (recorded, covered by ads)
     Screen& screen_;
     std::optional<glm::vec2> view_;
     std::array<Touch, kTouches> touches_{};
