@@ -24,8 +24,11 @@ run: configure
 		--script content/demo.script --log $(BUILD)/run/log.txt --trace $(BUILD)/run/trace.jsonl \
 		--dump $(BUILD)/run/dump.json --verbose
 
+# The tests' scratch files go under the build folder, last run's cleared first, so a failed
+# test's files stay to look into and runs do not pile up in /tmp.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	rm -rf $(BUILD)/test-tmp && mkdir -p $(BUILD)/test-tmp
+	cd $(BUILD) && TMPDIR=$(abspath $(BUILD))/test-tmp ctest --output-on-failure -j $(JOBS)
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
 test-sanitize:
