@@ -203,7 +203,7 @@ bool WindowLoop::frame() {
     // Full screen as the game's settings ask, at the desktop's own size (the game is scaled to it).
     if (const bool full = world_.service<engine::Device>().fullscreen(); full != fullscreen_) {
         fullscreen_ = full;
-        SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_SetWindowFullscreen(window_->window(), full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t now = SDL_GetPerformanceCounter();
