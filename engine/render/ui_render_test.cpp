@@ -285,6 +285,28 @@ TEST(UiRender, ImageTypeSaysSlicedOrFilledWhateverTheBorder) {
     }
 }
 
+TEST(UiRender, SlicedMiddleSqueezedOneWayKeepsItsEdgeSharp) {
+    // A 64 x 64 skin, black in its 8 left columns and white elsewhere, sliced 16 points from
+    // each side, in a box whose middle row gets 4 points for the skin's 32: shrunk eightfold
+    // upward only. Left to the steeper direction the mipmap would smear the black sideways.
+    auto skin = std::make_shared<Texture>();
+    skin->width = skin->height = 64;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::uint8_t v = x < 8 ? 0 : 255;
+            skin->pixels.insert(skin->pixels.end(), {v, v, v, 255});
+        }
+    Scene s;
+    Image& im = s.image(s.canvas("Canvas"), "Button", {0, 0}, {64, 36}, {1, 1, 1, 1});
+    im.sprite = Sprite::Create(skin, {0, 0, 64, 64});
+    im.imageType = ImageType::Sliced;
+    im.border = {16, 16, 16, 16};
+    s.render();
+    EXPECT_EQ(s.atPoint({11, 8}), (Rgb{255, 255, 255})) << "in a corner";
+    EXPECT_EQ(s.atPoint({11, 18}), (Rgb{255, 255, 255})) << "in the squeezed middle row";
+    EXPECT_EQ(s.atPoint({3, 18}), (Rgb{0, 0, 0}));
+}
+
 int litPixels(const Scene& s, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
