@@ -1,5 +1,7 @@
 // The player's settings: stored under their own keys, read back within their ranges, put
 // into the engine; the panel that shows and changes them; the frame-rate readout.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_system.h"
@@ -127,7 +129,7 @@ protected:
             auto* s = world.CreateObject(name, &root.transform()).AddComponent<engine::Slider>();
             s->minValue = lo;
             s->maxValue = hi;
-            s->onValueChanged.AddListener([this, set](float v) { (panel->*set)(v); });
+            s->onValueChanged.AddListener(std::bind_front(set, panel));
             return s;
         };
         auto label = [&](const char* name) {
