@@ -166,8 +166,8 @@ for quick in (False, True):
     # Level 4: the foreman; at the crane the block goes on its hook into the bay; the plates.
     tmp, end, objs, log = play(4, "level4.script", 3, unlock_before=4, quick=quick)
     foreman = dumped(tmp, "dump_at_foreman")
-    check(near(foreman["/Levels/Level4/Crane/Bridge"]["position"], [0, 10, 5]) and
-          near(foreman["/Levels/Level4/Crane/Bridge/Trolley"]["position"], [0, 10, 5]),
+    check(near(foreman["/Levels/Level4/Crane/Bridge"]["position"], [0, 10, 20]) and
+          near(foreman["/Levels/Level4/Crane/Bridge/Trolley"]["position"], [0, 10, 20]),
           f"level 4, {how}: walking to the foreman does not drive the crane")
     crane = dumped(tmp, "dump_at_crane")
     check(crane["/Player"]["activeSelf"] is False and crane["/Levels/Level4/CraneCam"]["activeSelf"] is True and
@@ -228,8 +228,14 @@ for quick in (False, True):
     for c in ("CrewA", "CrewB"):
         check(comp(objs[f"/Levels/Level5/Crew/{c}"], "PlayerFollower")["isNear"] is True, f"level 5, {how}: {c} walked up")
     check(any(l.startswith("Distance: ") for l in log), f"level 5, {how}: the followers log their distance")
-    wheel = [driving["/Levels/Level5/Truck/Wheel1"]["rotation"], objs["/Levels/Level5/Truck/Wheel1"]["rotation"]]
-    check(wheel[0] != wheel[1], f"level 5, {how}: the wheels spin: {wheel}")
+    # The wheels turn while the truck is driven and stand still while it is parked.
+    rolling, parked = "/Levels/Level5/Truck/Rolling", "/Levels/Level5/Truck/Wheels"
+    wheel = [driving[rolling + "/Wheel1"]["rotation"], objs[rolling + "/Wheel1"]["rotation"]]
+    check(driving[rolling]["activeSelf"] is True and driving[parked]["activeSelf"] is False and wheel[0] != wheel[1],
+          f"level 5, {how}: the wheels spin while driven: {wheel}")
+    still = [at_truck[parked + "/Wheel1"]["localRotation"], objs[parked + "/Wheel1"]["localRotation"]]
+    check(objs[rolling]["activeSelf"] is False and objs[parked]["activeSelf"] is True and still[0] == still[1],
+          f"level 5, {how}: parked, the wheels stand still: {still}")
     check(abs(objs["/Levels/Level5/ConeFlat"]["position"][1] - 0.1) < 0.01, f"level 5, {how}: the cone on the flat settles")
     tilt = objs["/Levels/Level5/ConeRamp"]["rotation"][0]
     check(abs(tilt - 345) < 1, f"level 5, {how}: the cone on the ramp tilts with it: {tilt}")

@@ -1,6 +1,7 @@
 # The buildings (content/models/): the store, a shed of corrugated steel with two big doors
-# and a sign; the harbour office, two storeys with windows, a door and its sign on the roof
-# edge; and the wooden lookout of the savannah. Fronts face +Z, floors at y 0.
+# and a sign; the open-fronted shed a worker shelters in; the crew's hut; the harbour
+# office, two storeys with windows, a door and its sign on the roof edge; and the wooden
+# lookout of the savannah. Fronts face +Z, floors at y 0.
 from kit import glb, png
 from kit.letters import text_shape, width
 from kit.mesh import Mesh, Xf, box, frustum, prism
@@ -54,6 +55,46 @@ def store():
         box(m, (0.08, 0.5, 0.08), (0.75, 0.75, 0.75), Xf(at=(side * 0.3, 1.6, 3.18)))
         box(m, (3.2, 0.1, 0.12), (0.2, 0.2, 0.2), Xf(at=(side * 1.78, 4.05, 3.14)))   # the runner rail
     sign(m, "STORE", (0, 4.6, 3.08), (3.2, 0.8), (0.6, 0.15, 0.1))
+    return m
+
+
+def shelter():
+    """An 8 x 6 m shed open at the front (+Z): a flat roof on posts over a back and two side
+    walls, its sign on the front beam, so one can stand inside and still be seen."""
+    m = Mesh("shed")
+    wall, post, roof = (0.62, 0.55, 0.42), (0.35, 0.3, 0.26), (0.3, 0.34, 0.38)
+    box(m, (8, 4.2, 0.15), wall, centre=(0, 2.1, -2.95))
+    for side in (-1, 1):
+        box(m, (0.15, 4.2, 5.9), wall, Xf(at=(side * 3.95, 2.1, 0)))
+        box(m, (0.25, 3.7, 0.25), post, Xf(at=(side * 3.85, 1.85, 2.9)))
+    box(m, (8.0, 0.5, 0.25), post, Xf(at=(0, 3.95, 2.9)))   # the front beam
+    box(m, (8.6, 0.14, 6.9), roof, Xf(at=(0, 4.27, 0.05)), bevel=0.03)
+    for x in (-2.5, 2.5):   # a work bench and a stack of boards against the back wall
+        box(m, (2.2, 0.08, 0.8), (0.55, 0.4, 0.25), Xf(at=(x, 0.9, -2.4)))
+        for dx in (-1.0, 1.0):
+            box(m, (0.08, 0.9, 0.7), post, Xf(at=(x + dx, 0.45, -2.4)))
+    sign(m, "SHED", (0, 3.95, 3.04), (1.8, 0.45), (0.2, 0.4, 0.2))
+    return m
+
+
+def hut():
+    """The crew's 6 x 6 m cabin of planks under a pitched roof, its door and sign on the
+    front (+Z) and a window each side."""
+    m = Mesh("hut")
+    wall, roof, trim = (0.58, 0.36, 0.22), (0.25, 0.3, 0.28), (0.9, 0.88, 0.8)
+    box(m, (6, 3, 6), wall, centre=(0, 1.5, 0), faces="+x-x+z-z")
+    for y in (0.6, 1.2, 1.8, 2.4):   # plank lines
+        for z in (-3.01, 3.01):
+            box(m, (6.02, 0.04, 0.02), (0.45, 0.28, 0.17), Xf(at=(0, y, z)))
+    prism(m, [(-3, 0), (3, 0), (0, 1.6)], 6, wall, Xf(at=(0, 3, 0)))
+    for side in (-1, 1):
+        box(m, (3.7, 0.12, 6.6), roof, Xf(at=(side * 1.62, 3.85, 0), rot=(0, 0, side * -28)), bevel=0.03)
+        box(m, (0.08, 1.1, 1.3), trim, Xf(at=(side * 3.02, 1.7, 0)))
+        box(m, (0.06, 0.9, 1.1), GLASS, Xf(at=(side * 3.05, 1.7, 0)))
+    box(m, (1.3, 2.3, 0.1), trim, Xf(at=(0, 1.15, 3.02)))
+    box(m, (1.1, 2.15, 0.08), (0.3, 0.2, 0.12), Xf(at=(0, 1.08, 3.08)))
+    box(m, (2.0, 0.2, 1.0), (0.5, 0.48, 0.45), Xf(at=(0, 0.1, 3.5)))   # the step
+    sign(m, "CREW", (0, 2.65, 3.08), (1.6, 0.4), (0.15, 0.3, 0.5))
     return m
 
 
@@ -124,7 +165,7 @@ def lookout():
 
 
 def generate():
-    for make in (store, office, lookout):
+    for make in (store, shelter, hut, office, lookout):
         glb.write(make())
 
 
