@@ -117,6 +117,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
         ->type_name("URL");
     cli.add_option("--seed", line.seed, "seed of the random draws")->type_name("N");
     cli.add_flag("--verbose", line.verbose, "print the debug log and scene changes as they happen");
+    cli.add_flag("--inspect", line.inspect, "start with the inspector open over the game (F1 opens and closes it); needs a window");
     cli.add_option("--record", line.recordFile, "write the session to FILE as a script that replays it")->type_name("FILE");
 
     auto* edit = cli.add_subcommand("edit", "run one authoring operation on a scene file");
@@ -149,6 +150,10 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, CommandLi
             err << "shipyard: --snapshot-every needs SECONDS > 0 and a folder, got \"" << line.snapshotEvery[0] << "\"\n";
             return 2;
         }
+    }
+    if (line.inspect && line.headless) {
+        err << "shipyard: --inspect needs a window and cannot go with --headless\n";
+        return 2;
     }
     for (auto [sub, command] : {std::pair{edit, CommandLine::Command::Edit}, std::pair{check, CommandLine::Command::Check}}) {
         if (!*sub) continue;

@@ -25,6 +25,7 @@ struct CommandLine {
     int msaa = 4;                 // samples per pixel: 0, 2 or 4
     std::string vsync = "on";     // on or off
     bool headless = false, devBuild = false, verbose = false;
+    bool inspect = false;   // the inspector open from the start
     long long seed = 1;
     std::vector<std::string> given;   // the options the command line gave ("--seed", ...)
 

@@ -46,6 +46,7 @@ TEST(CommandLine, EveryBadArgumentIsOneLineAndStatusTwo) {
         {{"--snapshot-every", "0", "frames"}, "--snapshot-every"},
         {{"--snapshot-every", "1"}, "--snapshot-every"},
         {{"--headless", "extra"}, "extra"},
+        {{"--inspect", "--headless"}, "--inspect"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));

@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
         std::unique_ptr<shipyard::WindowLoop> window;
         if (!args.headless) {
             std::string why;
-            window = shipyard::WindowLoop::open(world, {width, height, args.fps, args.vsync == "on", args.msaa}, why);
+            window = shipyard::WindowLoop::open(world, {width, height, args.fps, args.vsync == "on", args.msaa, args.inspect, args.content}, why);
+            // The inspector is drawn over the window: without one, --inspect cannot be had.
+            if (!window && args.inspect) return failLine("--inspect needs a window: " + why);
             if (!window) std::fprintf(stderr, "shipyard: %s; running headless\n", why.c_str());
         }
         shipyard::RunnerHooks hooks = shipyard::engineHooks(world);

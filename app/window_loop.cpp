@@ -10,6 +10,8 @@
 #include <stb/stb_image_write.h>
 
 #include "app/ad_view_press.h"
+#include "app/inspector/inspector.h"
+#include "app/inspector/inspector_drawing.h"
 #include "engine/audio/audio_system.h"
 #include "engine/device/device.h"
 #include "engine/input/input_feed.h"
@@ -114,7 +116,9 @@ bool fullScreenAdUp(const engine::World& world) {
 
 }  // namespace
 
-void WindowEvents::applyPointerLock() { input_.applyPointerLock(!fullScreenAdUp(world_)); }
+void WindowEvents::applyPointerLock(bool gameHasPointer) {
+    input_.applyPointerLock(gameHasPointer && !fullScreenAdUp(world_));
+}
 
 bool WindowEvents::toAd(const SDL_Event& e) {
     auto adUp = [this] { return fullScreenAdUp(world_); };
@@ -167,6 +171,8 @@ std::unique_ptr<WindowLoop> WindowLoop::open(engine::World& world, const Options
     loop->device_ = std::make_unique<engine::gl::Device>(*loop->window_);
     loop->events_.setViewSize({static_cast<float>(options.width), static_cast<float>(options.height)});
     loop->frameRenderer_ = std::make_unique<engine::FrameRenderer>(world, *loop->device_);
+    loop->inspector_ = std::make_unique<inspector::Inspector>(world, options.content, loop->window_->window(), options.inspect);
+    loop->inspectorDrawing_ = std::make_unique<inspector::InspectorDrawing>(*loop->device_, loop->inspector_->context());
     loop->audio_ = std::make_unique<engine::SdlAudioOutput>();
     world.service<engine::AudioSystem>().setOutput(loop->audio_.get());
     loop->lastCounter_ = SDL_GetPerformanceCounter();
@@ -183,6 +189,7 @@ WindowLoop::~WindowLoop() {
         audio->setOutput(nullptr);
     audio_.reset();
     if (window_ && window_->makeCurrent()) {
+        inspectorDrawing_.reset();
         frameRenderer_.reset();
         if (device_) {
             device_->destroy(target_);
@@ -190,6 +197,7 @@ WindowLoop::~WindowLoop() {
         }
         device_.reset();
     }
+    inspector_.reset();   // its SDL side goes before the window
     window_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -197,9 +205,12 @@ WindowLoop::~WindowLoop() {
 bool WindowLoop::frame() {
     SDL_Event e;
     events_.onSaveRecording = onSaveRecording;
-    while (SDL_PollEvent(&e)) events_.handle(e);
+    // What the inspector takes (presses on its panels, keys while it is typed in) is nobody
+    // else's: not the game's, not the ads'.
+    while (SDL_PollEvent(&e))
+        if (!inspector_->handle(e)) events_.handle(e);
     if (events_.closeRequested()) return false;
-    events_.applyPointerLock();
+    events_.applyPointerLock(!inspector_->isOpen());
     // Full screen as the game's settings ask, at the desktop's own size (the game is scaled to it).
     if (const bool full = world_.service<engine::Device>().fullscreen(); full != fullscreen_) {
         fullscreen_ = full;
@@ -207,9 +218,11 @@ bool WindowLoop::frame() {
     }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - lastCounter_) / frequency;
     // Whole microseconds, so a recording writes each frame's time exactly in a few digits.
-    world_.frame(std::round(static_cast<double>(now - lastCounter_) / frequency * 1e6) / 1e6);
+    if (!inspector_->isOpen() || inspector_->runFrame()) world_.frame(std::round(seconds * 1e6) / 1e6);
     lastCounter_ = now;
+    panels_ = inspector_->build(window_->windowSize(), window_->drawableSize(), seconds);
     draw();
     window_->present();
     // Without vsync (switched off, a virtual display) frames would spin as fast as the CPU
@@ -243,6 +256,8 @@ void WindowLoop::draw() {
     if (!target_) return;
     frameRenderer_->draw(target_);
     device_->present(target_, {}, window_->drawableSize(), vp);
+    // Over the whole window, letterbox bars included, at the window's own scale.
+    inspectorDrawing_->draw(panels_, {}, window_->drawableSize());
 }
 
 bool WindowLoop::snapshot(const std::string& file, std::string& error) {

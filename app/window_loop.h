@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +24,14 @@
 #include "engine/render/gl/sdl_gl_window.h"
 
 union SDL_Event;
+struct ImDrawData;
 
 namespace shipyard {
+
+namespace inspector {
+class Inspector;
+class InspectorDrawing;
+}  // namespace inspector
 
 // What a press on the screen met while a full-screen ad covers the game.
 enum class AdPress { None, Closed, Clicked, Covered };
@@ -54,8 +61,9 @@ public:
     void setViewport(glm::vec2 windowSize, glm::vec4 viewport);
     void handle(const SDL_Event& event);
     bool closeRequested() const { return closed_; }
-    // Once a frame: the game's pointer lock, released while a full-screen ad is up.
-    void applyPointerLock();
+    // Once a frame: the game's pointer lock, released while a full-screen ad is up or while
+    // the game does not have the pointer (`gameHasPointer` false: the inspector is open).
+    void applyPointerLock(bool gameHasPointer);
 
     std::function<void()> onSaveRecording;   // F12: the recent past saved as a recording
 
@@ -83,6 +91,8 @@ public:
         double maxFps = 60;               // the cap where presents are not paced by the display
         bool vsync = true;                // presents wait for the display
         int msaa = 4;                     // samples per pixel: 0, 2 or 4
+        bool inspect = false;             // the inspector open from the start (F1 opens and closes it)
+        std::filesystem::path content = "content";   // where the inspector saves the scene files
     };
 
     // Opens a resizable window with a GL context, or returns nullptr with the reason (no
@@ -92,21 +102,25 @@ public:
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
 
-    // One frame: pending events to the input backend, the world advanced by the real time
-    // since the last frame (the world clamps long stalls), the frame drawn and shown. False
-    // once the window has been closed; the world is then not advanced.
+    // One frame: pending events to the inspector and what it leaves to the input backend,
+    // the world advanced by the real time since the last frame (the world clamps long
+    // stalls) unless the open inspector holds it, the frame drawn with the inspector's panels
+    // over it and shown. False once the window has been closed; the world is then not advanced.
     bool frame();
 
-    // Draws the world as it is now, shows it and writes what the window shows as a PNG.
+    // Draws the world as it is now, shows it and writes what the window shows as a PNG (the
+    // inspector's panels too, while it is open).
     bool snapshot(const std::string& file, std::string& error);
     // Draws the world at width x height with the window's context, apart from the window
-    // (as an off-screen picture is drawn), and writes it as a PNG.
+    // (as an off-screen picture is drawn, without the inspector), and writes it as a PNG.
     bool picture(int width, int height, const std::string& file, std::string& error);
     // The window's GL context, for messages ("OpenGL ES 3.2 Mesa ...").
     const std::string& glDescription() const { return window_->description(); }
 
     // F12 in the window: save the recent past as a recording.
     std::function<void()> onSaveRecording;
+
+    inspector::Inspector& inspector() { return *inspector_; }
 
 private:
     WindowLoop(engine::World& world, const Options& options);
@@ -121,6 +135,9 @@ private:
     std::unique_ptr<engine::gl::SdlGlWindow> window_;
     std::unique_ptr<engine::gl::Device> device_;
     std::unique_ptr<engine::FrameRenderer> frameRenderer_;
+    std::unique_ptr<inspector::Inspector> inspector_;
+    std::unique_ptr<inspector::InspectorDrawing> inspectorDrawing_;
+    const ImDrawData* panels_ = nullptr;   // the inspector's last frame; null while it is closed
     engine::gl::TargetHandle target_;    // the window's picture, the viewport's size
     engine::gl::TargetHandle picture_;   // for picture()
     glm::ivec4 drawn_{0};                // where the last frame went in the window (x, y from the bottom-left)

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 #include <backends/imgui_impl_sdl.h>
 
@@ -47,8 +48,8 @@ Inspector::Inspector(engine::World& world, std::filesystem::path contentDir, SDL
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     if (window_) {
+        // No keyboard navigation: Space and the arrows stay the game's unless a text box is typed in.
         ImGui_ImplSDL2_InitForOpenGL(window_, SDL_GL_GetCurrentContext());
-        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;   // the backend maps the keys it needs
     }
     setOpen(open);
 }
@@ -63,6 +64,23 @@ Inspector::~Inspector() {
 void Inspector::setOpen(bool on) {
     open_ = on;
     world_.measureFrameParts(on);
+    // Closed, the game runs as it would without the inspector; opened again, it is not held.
+    if (!on) run_.setPaused(false);
+}
+
+bool Inspector::overPanel(glm::vec2 point) const {
+    // As ImGui finds the window under the pointer, with the last frame's panels: the one
+    // about to be pressed is known before the frame that would tell.
+    const ImGuiContext& g = *context_;
+    for (const ImGuiWindow* w : g.Windows) {
+        if (!w->Active || w->Hidden || (w->Flags & ImGuiWindowFlags_NoMouseInputs)) continue;
+        ImRect r = w->OuterRectClipped;
+        const bool resizable = !(w->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize));
+        const float pad = resizable ? std::max(g.Style.TouchExtraPadding.x, 4.0f) : g.Style.TouchExtraPadding.x;
+        r.Expand(pad);
+        if (r.Contains({point.x, point.y})) return true;
+    }
+    return false;
 }
 
 engine::SceneObject* Inspector::selected() const {
@@ -73,7 +91,16 @@ bool Inspector::handle(const SDL_Event& e) {
     ImGui::SetCurrentContext(context_);
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F1 && !e.key.repeat) setOpen(!open_);
     const ImGuiIO& io = ImGui::GetIO();
-    const bool taken = capture_.takes(e, open_, io.WantCaptureMouse, io.WantCaptureKeyboard);
+    bool wantsMouse = io.WantCaptureMouse;
+    // A press belongs where it lands, though the pointer may have jumped there since the last
+    // frame; an open list (a combo's choices) takes every press, to close it.
+    if (open_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)) {
+        const glm::vec2 at = e.type == SDL_MOUSEBUTTONDOWN
+                                 ? glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y))
+                                 : glm::vec2(e.tfinger.x * io.DisplaySize.x, e.tfinger.y * io.DisplaySize.y);
+        wantsMouse = overPanel(at) || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    }
+    const bool taken = capture_.takes(e, open_, wantsMouse, io.WantCaptureKeyboard);
     // The panels see every event while open (to follow the pointer), the game only what they leave.
     if (open_ && window_) ImGui_ImplSDL2_ProcessEvent(&e);
     return taken;

@@ -49,8 +49,11 @@ public:
     bool isOpen() const { return open_; }
     void setOpen(bool on);
 
-    // True when the event is the inspector's and must not reach the game.
+    // True when the event is the inspector's and must not reach the game. Mouse positions are
+    // in window points, as SDL gives them.
     bool handle(const SDL_Event& e);
+    // Whether a panel stood at `point` (window points) in the last frame built.
+    bool overPanel(glm::vec2 point) const;
     // Whether the world runs a frame now (the inspector's pause and steps).
     bool runFrame() { return run_.runFrame(); }
 

@@ -479,6 +479,12 @@ void Device::beginPass(TargetHandle h, const glm::vec4* clearColour, bool clearD
     check("glClear", "framebuffer " + t->desc.label);
 }
 
+void Device::beginWindowPass(TargetHandle window, glm::ivec2 windowPixels) {
+    const Target* w = targets_.get(window);
+    glBindFramebuffer(GL_FRAMEBUFFER, w ? w->fbo : 0);
+    glViewport(0, 0, windowPixels.x, windowPixels.y);
+}
+
 void Device::use(unsigned program) {
     if (program_ == program) return;
     glUseProgram(program);

@@ -144,6 +144,9 @@ public:
 
     // Starts drawing into `target`: bound, viewport over it, cleared as asked.
     void beginPass(TargetHandle target, const glm::vec4* clearColour, bool clearDepth);
+    // Starts drawing over a window of `windowPixels` as present() left it (nothing cleared):
+    // the context's own framebuffer, or `window` where given (a target standing in for one).
+    void beginWindowPass(TargetHandle window, glm::ivec2 windowPixels);
     // Sets a uniform of `program` (it becomes the current program). Nothing happens for a
     // uniform the program does not use.
     void setUniform(ProgramHandle program, Uniform u, int v);
