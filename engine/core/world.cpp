@@ -2,6 +2,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 
@@ -29,7 +30,11 @@ World::~World() {
     }
     objects_.clear();
     scheduler_.reset();
-    while (!services_.empty()) services_.pop_back();
+    // Last made, first gone; one going may still look up those made before it.
+    while (!services_.empty()) {
+        serviceSlots_[services_.back().first] = nullptr;
+        services_.pop_back();
+    }
     current_ = nullptr;
 }
 
@@ -240,7 +245,18 @@ void World::runHooks(Phase phase) {
     std::erase_if(hooks_, [](const Hook& h) { return !h.f; });
 }
 
-void World::serviceCreated(std::type_index t, std::unique_ptr<Service> s) { services_.emplace_back(t, std::move(s)); }
+namespace detail {
+std::size_t nextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+}  // namespace detail
+
+void World::serviceCreated(std::size_t slot, std::unique_ptr<Service> s) {
+    if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = s.get();
+    services_.emplace_back(slot, std::move(s));
+}
 
 void World::reportException(const Component* c, std::string_view op, std::exception_ptr e) {
     std::string what;

@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -52,6 +51,17 @@ class Service {
 public:
     virtual ~Service() = default;
 };
+
+namespace detail {
+// Each service type's place in a world's table, given the first time the type is asked for
+// and the same in every world: a lookup is an index, not a search among type names.
+std::size_t nextServiceSlot();
+template <class S>
+std::size_t serviceSlot() {
+    static const std::size_t slot = nextServiceSlot();
+    return slot;
+}
+}  // namespace detail
 
 class World {
 public:
@@ -178,7 +188,7 @@ private:
     void collectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
     void removeFromParent(SceneObject& o);
     void freeObject(SceneObject& o);
-    void serviceCreated(std::type_index t, std::unique_ptr<Service> s);
+    void serviceCreated(std::size_t slot, std::unique_ptr<Service> s);
 
     static inline World* current_ = nullptr;
 
@@ -201,7 +211,8 @@ private:
     CallList late_{{}, &ComponentRecord::lateSlot};
 
     std::unique_ptr<Scheduler> scheduler_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+    std::vector<std::pair<std::size_t, std::unique_ptr<Service>>> services_;   // in the order made
+    std::vector<Service*> serviceSlots_;   // by detail::serviceSlot<S>()
     struct Hook {
         int id;
         Phase phase;
@@ -213,9 +224,8 @@ private:
 
 template <class S>
 S* World::findService() const {
-    for (auto& [t, s] : services_)
-        if (t == std::type_index(typeid(S))) return static_cast<S*>(s.get());
-    return nullptr;
+    const std::size_t slot = detail::serviceSlot<S>();
+    return slot < serviceSlots_.size() ? static_cast<S*>(serviceSlots_[slot]) : nullptr;
 }
 
 template <class S>
@@ -223,7 +233,7 @@ S& World::service() {
     if (S* s = findService<S>()) return *s;
     auto s = std::make_unique<S>(*this);
     S* raw = s.get();
-    serviceCreated(typeid(S), std::move(s));
+    serviceCreated(detail::serviceSlot<S>(), std::move(s));
     return *raw;
 }
 
