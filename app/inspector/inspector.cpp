@@ -66,6 +66,11 @@ void Inspector::setOpen(bool on) {
     world_.measureFrameParts(on);
     // Closed, the game runs as it would without the inspector; opened again, it is not held.
     if (!on) run_.setPaused(false);
+    // Keys let go while closed were never seen by the panels: none is held when they open.
+    if (on && context_) {
+        ImGui::SetCurrentContext(context_);
+        ImGui::GetIO().ClearInputKeys();
+    }
 }
 
 bool Inspector::overPanel(glm::vec2 point) const {
