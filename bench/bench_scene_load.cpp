@@ -1,11 +1,19 @@
-// Loading a 10k-object scene file, beside parsing the same JSON with nlohmann alone.
+// bench/bench_scene_load.cpp
+// Loading a scene file of N objects (groups of 100: a row and its 99 crates, each crate with a
+// mesh and a renderer), both sides from the same file on disk, once per iteration:
+//  - ours: SceneLoader::load, what the scene manager runs (read the file, parse it, build
+//    every object, activate them), its parsed document freed before the load returns; the
+//    world's teardown after each load is not part of a load and is left out of the time;
+//  - the peer: reading the same file and parsing it with nlohmann alone, its document freed.
 // Reports time and the peak heap bytes of each (a counting operator new in this binary).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -17,10 +25,11 @@
 
 namespace {
 
-// 100 groups of 100 objects, each with a mesh, a renderer and a transform.
+namespace fs = std::filesystem;
+
 std::string makeScene(int objects) {
     nlohmann::json roots = nlohmann::json::array();
-    int groups = objects / 100;
+    const int groups = objects / 100;
     for (int g = 0; g < groups; ++g) {
         nlohmann::json children = nlohmann::json::array();
         for (int i = 0; i < 99; ++i)
@@ -34,46 +43,73 @@ std::string makeScene(int objects) {
     return nlohmann::json{{"objects", roots}}.dump();
 }
 
-const std::string& sceneText() {
-    static const std::string text = makeScene(10000);
-    return text;
+// A folder of scene files, one per size, written once and removed at exit.
+struct SceneFiles {
+    fs::path dir;
+    std::map<int, std::string> names;
+    SceneFiles() {
+        std::string tmpl = (fs::temp_directory_path() / "shipyard-bench-scenes-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) dir = tmpl;
+    }
+    ~SceneFiles() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    const std::string& file(int objects) {
+        auto [it, fresh] = names.try_emplace(objects, "scene" + std::to_string(objects) + ".json");
+        if (fresh) std::ofstream(dir / it->second, std::ios::binary) << makeScene(objects);
+        return it->second;
+    }
+};
+
+SceneFiles& files() {
+    static SceneFiles f;
+    return f;
 }
 
 void BM_SceneLoad_Peer(benchmark::State& state) {
-    const std::string& text = sceneText();
+    const fs::path path = files().dir / files().file(static_cast<int>(state.range(0)));
     std::size_t peak = 0;
     for (auto _ : state) {
-        std::size_t before = bench::resetPeak();
-        auto doc = nlohmann::json::parse(text);
+        const std::size_t before = bench::resetPeak();
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto doc = nlohmann::json::parse(text.str());
         benchmark::DoNotOptimize(doc);
         peak = bench::g_peakBytes - before;
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
 }
-BENCHMARK(BM_SceneLoad_Peer)->Unit(benchmark::kMillisecond);
 
 void BM_SceneLoad_Ours(benchmark::State& state) {
     engine::registerCoreTypes();
-    const std::string& text = sceneText();
+    const std::string& file = files().file(static_cast<int>(state.range(0)));
     std::size_t peak = 0;
     for (auto _ : state) {
-        std::size_t before = bench::resetPeak();
-        engine::World world;
-        engine::SceneLoader loader(world, ".");
-        auto doc = nlohmann::json::parse(text);
-        auto r = loader.loadJson(doc, "bench.json", world.activeScene(), nullptr, true);
+        const std::size_t before = bench::resetPeak();
+        auto world = std::make_unique<engine::World>();
+        engine::SceneLoader loader(*world, files().dir);
+        auto r = loader.load(file, world->activeScene());
         if (!r.ok()) state.SkipWithError(r.errors.front().c_str());
         benchmark::DoNotOptimize(r);
         peak = bench::g_peakBytes - before;
-        state.PauseTiming();   // tearing the world down is not part of the load
-        doc = nullptr;
+        state.PauseTiming();   // the loaded world's teardown is not part of the load
+        world.reset();
         state.ResumeTiming();
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(files().dir / file)));
 }
-BENCHMARK(BM_SceneLoad_Ours)->Unit(benchmark::kMillisecond);
+
+// 10k objects is the target's size; the others make the scaling table.
+void sizes(benchmark::internal::Benchmark* b) {
+    for (std::int64_t n : {1'000, 10'000, 100'000, 1'000'000}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_SceneLoad_Peer)->Apply(sizes);
+BENCHMARK(BM_SceneLoad_Ours)->Apply(sizes);
 
 }  // namespace
 

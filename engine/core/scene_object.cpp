@@ -28,6 +28,8 @@ std::string SceneObject::path() const {
     return p;
 }
 
+void SceneObject::reserveComponents(std::size_t n) { components_.reserve(n); }
+
 Component* SceneObject::AddComponent(const TypeInfo& type) {
     if (!type.create) throw std::invalid_argument(type.name + " is not a component that can be created by name");
     return attach(type.create(), type);

@@ -67,6 +67,8 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Room for `n` components, for a loader that knows how many are coming.
+    void reserveComponents(std::size_t n);
 
 private:
     friend class World;

@@ -22,23 +22,42 @@ std::string describeJson(const nlohmann::json& j) {
 
 namespace detail {
 
+namespace {
+
+bool isFloats(const nlohmann::json& j, int n) {
+    if (!j.is_array() || static_cast<int>(j.size()) != n) return false;
+    for (auto& e : j)
+        if (!e.is_number()) return false;
+    return true;
+}
+
+// 1e300 would become infinity in a float.
+bool inFloatRange(const nlohmann::json& e) {
+    return std::abs(e.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+}  // namespace
+
+bool tryReadFloats(const nlohmann::json& j, float* out, int n) {
+    if (!isFloats(j, n)) return false;
+    for (auto& e : j)
+        if (!inFloatRange(e)) return false;
+    for (int i = 0; i < n; ++i) out[i] = j[static_cast<std::size_t>(i)].get<float>();
+    return true;
+}
+
 bool readFloats(const nlohmann::json& j, float* out, int n, LoadContext& cx, const std::string& p) {
-    bool ok = j.is_array() && static_cast<int>(j.size()) == n;
-    if (ok)
-        for (auto& e : j) ok = ok && e.is_number();
-    if (!ok) {
+    if (tryReadFloats(j, out, n)) return true;
+    if (!isFloats(j, n)) {
         cx.error(p, "expected an array of " + std::to_string(n) + " numbers, got " + describeJson(j));
         return false;
     }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-        // 1e300 would become infinity in a float.
-        if (std::abs(j[i].get<double>()) > static_cast<double>(std::numeric_limits<float>::max())) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
+        if (!inFloatRange(j[i])) {
             cx.error(jsonPointerChild(p, i), "number out of range, got " + describeJson(j[i]));
-            return false;
+            break;
         }
-    }
-    for (int i = 0; i < n; ++i) out[i] = j[static_cast<std::size_t>(i)].get<float>();
-    return true;
+    return false;
 }
 
 void deferObjectRef(const nlohmann::json& j, LoadContext& cx, const std::string& p,

@@ -107,6 +107,9 @@ struct Codec<std::string> {
 
 namespace detail {
 bool readFloats(const nlohmann::json& j, float* out, int n, LoadContext& cx, const std::string& p);
+// The same without a word when `j` is not an array of n numbers in a float's range: false,
+// `out` left alone.
+bool tryReadFloats(const nlohmann::json& j, float* out, int n);
 }
 
 template <int N>

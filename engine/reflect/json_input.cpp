@@ -46,13 +46,17 @@ std::string shortText(const Json& j, std::size_t maxBytes) {
 
 }  // namespace
 
+void appendPointerKey(std::string& pointer, std::string_view key) {
+    for (char c : key) {
+        if (c == '~') pointer += "~0";
+        else if (c == '/') pointer += "~1";
+        else pointer += c;
+    }
+}
+
 std::string jsonPointerChild(const std::string& pointer, std::string_view key) {
     std::string out = pointer + "/";
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
+    appendPointerKey(out, key);
     return out;
 }
 

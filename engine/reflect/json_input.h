@@ -22,6 +22,8 @@ constexpr std::size_t kMaxJsonDepth = 256;
 
 std::string jsonPointerChild(const std::string& pointer, std::string_view key);
 std::string jsonPointerChild(const std::string& pointer, std::size_t index);
+// Appends `key` to a pointer being built, escaped as JSON pointers escape it (~0, ~1).
+void appendPointerKey(std::string& pointer, std::string_view key);
 
 // `j` as compact JSON text of at most `maxBytes` bytes ("..." ends a cut one). It stops
 // writing once it has that much, so a huge or deep value costs no more than what is shown.

@@ -31,7 +31,7 @@ std::string demangle(const char* mangled) {
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (auto& f : fields)
-        if (f.name == n) return &f;
+        if (sameName(f.name, n)) return &f;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -49,21 +50,36 @@ std::pair<std::string_view, std::string_view> splitPath(std::string_view path) {
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Three numbers under `key` of an entry, where given; the key's pointer is made only for an
+// error, as a scene has thousands of these.
+bool readVec3(const nlohmann::json& e, const char* key, const std::string& p, LoadContext& cx, glm::vec3& v) {
+    const auto x = e.find(key);
+    if (x == e.end()) return false;
+    return detail::tryReadFloats(*x, &v[0], 3) || detail::readFloats(*x, &v[0], 3, cx, jsonPointerChild(p, key));
+}
+
 // "position", "rotation" (Euler degrees) and "scale" of an entry, where given.
 void readTransform(const nlohmann::json& e, const std::string& p, SceneObject& o, LoadContext& cx) {
     glm::vec3 v{0};
-    if (auto x = e.find("position"); x != e.end() && detail::readFloats(*x, &v[0], 3, cx, jsonPointerChild(p, "position")))
-        o.transform().setLocalPosition(v);
-    if (auto x = e.find("rotation"); x != e.end() && detail::readFloats(*x, &v[0], 3, cx, jsonPointerChild(p, "rotation")))
-        o.transform().setLocalEulerAngles(v);
-    if (auto x = e.find("scale"); x != e.end() && detail::readFloats(*x, &v[0], 3, cx, jsonPointerChild(p, "scale")))
-        o.transform().setLocalScale(v);
+    if (readVec3(e, "position", p, cx, v)) o.transform().setLocalPosition(v);
+    if (readVec3(e, "rotation", p, cx, v)) o.transform().setLocalEulerAngles(v);
+    if (readVec3(e, "scale", p, cx, v)) o.transform().setLocalScale(v);
+}
+
+// `base` + "/" + `index` in `out`, reusing its room: pointers of thousands of entries.
+void pointerTo(std::string& out, const std::string& base, std::size_t index) {
+    out.assign(base);
+    out += '/';
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, index);
+    out.append(digits, end);
 }
 
 }  // namespace
 
 struct SceneLoader::Instance {
     LoadContext cx;
+    std::string listPointer, componentPointer, fieldPointer;   // reused for every object's components
     std::vector<SceneObject*> roots;
     std::vector<std::pair<std::string, SceneObject*>> rootNames;   // names as the file wrote them
     struct Work {
@@ -84,34 +100,55 @@ struct SceneLoader::Instance {
 SceneLoader::SceneLoader(World& world, std::filesystem::path contentDir)
     : world_(world), contentDir_(std::move(contentDir)) {}
 
-const nlohmann::json* SceneLoader::readFile(const std::string& file, std::string& error) {
-    if (auto it = cache_.find(file); it != cache_.end()) return &it->second;
+namespace {
+
+// The whole file in one string, read straight into it.
+bool readText(const std::filesystem::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    text.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(text.data(), size));
+}
+
+}  // namespace
+
+bool SceneLoader::parseFile(const std::string& file, nlohmann::json& doc, std::string& error) {
     std::string why;
     const auto path = contentFile(contentDir_, file, why);
     if (!path) {
         error = file + ": " + why;
-        return nullptr;
+        return false;
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readText(*path, text)) {
         error = file + ": cannot open " + path->string();
-        return nullptr;
+        return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json doc;
-    if (!parseJsonInput(ss.str(), doc, why)) {
+    if (!parseJsonInput(text, doc, why)) {
         error = file + ": " + why;
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+const nlohmann::json* SceneLoader::readFile(const std::string& file, std::string& error) {
+    if (auto it = cache_.find(file); it != cache_.end()) return &it->second;
+    nlohmann::json doc;
+    if (!parseFile(file, doc, error)) return nullptr;
     return &cache_.emplace(file, std::move(doc)).first->second;
 }
 
 LoadResult SceneLoader::load(const std::string& file, Scene& scene, SceneObject* parent, bool activate) {
+    // A scene is loaded once at a time: its document goes when the load is done (templates,
+    // used over and over, stay cached).
     std::string error;
-    const nlohmann::json* doc = readFile(file, error);
-    if (!doc) return {{}, {error}};
-    return loadJson(*doc, file, scene, parent, activate);
+    nlohmann::json doc;
+    if (const auto it = cache_.find(file); it != cache_.end()) return loadJson(it->second, file, scene, parent, activate);
+    if (!parseFile(file, doc, error)) return {{}, {error}};
+    return loadJson(doc, file, scene, parent, activate);
 }
 
 LoadResult SceneLoader::loadJson(const nlohmann::json& doc, const std::string& file, Scene& scene, SceneObject* parent,
@@ -343,7 +380,11 @@ SceneObject* SceneLoader::buildObject(const nlohmann::json& e, const std::string
         o.SetActive(active);
     }
     readTransform(e, p, o, cx);
-    if (auto c = e.find("components"); c != e.end()) buildComponents(*c, jsonPointerChild(p, "components"), o, in);
+    if (auto c = e.find("components"); c != e.end()) {
+        in.listPointer.assign(p);
+        in.listPointer += "/components";
+        buildComponents(*c, in.listPointer, o, in);
+    }
     if (auto ch = e.find("children"); ch != e.end()) {
         if (!ch->is_array()) {
             cx.error(jsonPointerChild(p, "children"), "expected an array of objects, got " + describeJson(*ch));
@@ -424,26 +465,33 @@ void SceneLoader::buildComponents(const nlohmann::json& list, const std::string&
         cx.error(p, "expected an array of components, got " + describeJson(list));
         return;
     }
+    o.reserveComponents(o.components().size() + list.size());
+    std::string& cp = in.componentPointer;
+    std::string& fp = in.fieldPointer;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& c = list[i];
-        std::string cp = jsonPointerChild(p, i);
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        pointerTo(cp, p, i);
+        const auto t = c.is_object() ? c.find("type") : c.end();
+        if (!c.is_object() || t == c.end() || !t->is_string()) {
             cx.error(cp, "expected a component object with a \"type\" string, got " + describeJson(c));
             continue;
         }
-        std::string typeName = c["type"].get<std::string>();
+        const std::string& typeName = t->get_ref<const std::string&>();
         const TypeInfo* type = types().find(typeName);
         if (!type || !type->isComponent || !type->create) {
             cx.error(jsonPointerChild(cp, "type"), "unknown component type \"" + typeName + "\"");
             continue;
         }
         Component* comp = o.AddComponent(*type);
-        for (auto& [k, v] : c.items()) {
-            std::string fp = jsonPointerChild(cp, k);
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            const std::string& k = it.key();
             if (k == "type") continue;
+            fp.assign(cp);
+            fp += '/';
+            appendPointerKey(fp, k);
             if (k == "enabled") {
                 bool on = true;
-                Codec<bool>::read(v, on, cx, fp);
+                Codec<bool>::read(it.value(), on, cx, fp);
                 comp->setEnabled(on);
                 continue;
             }
@@ -454,7 +502,7 @@ void SceneLoader::buildComponents(const nlohmann::json& list, const std::string&
                 cx.error(fp, "unknown field \"" + k + "\" of " + typeName + (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
                 continue;
             }
-            f->read(comp, v, cx, fp);
+            f->read(comp, it.value(), cx, fp);
         }
     }
 }

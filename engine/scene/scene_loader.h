@@ -49,7 +49,7 @@ public:
     // with its error.
     std::unique_ptr<SceneBuild> beginBuild(const std::string& file, Scene& scene);
 
-    // Parsed files are kept, so a template used many times is read once.
+    // Parsed templates are kept, so a template used many times is read once.
     const nlohmann::json* readFile(const std::string& file, std::string& error);
     void clearCache() { cache_.clear(); }
 
@@ -70,6 +70,7 @@ private:
                              Scene& scene, Instance& in, std::vector<std::string>& templateStack, std::size_t& built);
     SceneObject* buildTemplate(const nlohmann::json& entry, const std::string& pointer, SceneObject* parent,
                                Scene& scene, Instance& in, std::vector<std::string>& templateStack, std::size_t& built);
+    bool parseFile(const std::string& file, nlohmann::json& doc, std::string& error);
     void buildComponents(const nlohmann::json& list, const std::string& pointer, SceneObject& o, Instance& in);
     std::size_t countObjects(const nlohmann::json& doc, int depth, std::map<std::string, std::size_t>& counted);
 
