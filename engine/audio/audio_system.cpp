@@ -88,7 +88,8 @@ void AudioSystem::sendGains() const {
 VoiceId AudioSystem::start(Voice voice) {
     voice.id = nextVoice_++;
     if (nextVoice_ == 0) nextVoice_ = 1;
-    world_.service<Trace>().write("sound", {{"clip", voice.path}});
+    // Building a trace line costs allocations; a game with no trace to write makes none.
+    if (Trace& trace = world_.service<Trace>(); trace.wanted()) trace.write("sound", {{"clip", voice.path}});
     if (output_) output_->start(voice);
     return voice.id;
 }

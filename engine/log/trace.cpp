@@ -4,6 +4,7 @@
 namespace engine {
 
 void Trace::write(const std::string& event, nlohmann::json fields) {
+    if (!wanted()) return;
     nlohmann::json line = {{"frame", world_.frameCount()}, {"time", world_.time()},
                            {"unscaledTime", world_.unscaledTime()}, {"event", event}};
     if (fields.is_object())

@@ -21,6 +21,9 @@ public:
 
     // Adds "frame", "time", "unscaledTime" and "event" to `fields` and hands the line on.
     void write(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+    // Whether a line written now goes anywhere (a file, onLine, the kept lines): frequent
+    // events ask first, so as not to build lines nobody reads.
+    bool wanted() const { return file_.is_open() || onLine || keepLines; }
 
     // Where lines go: a file (--trace), and every line is kept for tests to read unless
     // `keepLines` is off (the app turns it off: a long run must not grow without end).
