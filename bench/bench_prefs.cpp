@@ -1,27 +1,30 @@
 // bench/bench_prefs.cpp
-// The preferences store: a held write, and a flush of 8 keys beside the same 8 upserts
-// done with raw SQLite in one transaction (same journal and sync settings), reported
-// as a ratio at the end.
-#include "engine/prefs/prefs_store.h"
-
+// The game's durable progress save beside the least a durable save of the same data costs:
+//  - ours: game::Preferences::Save, as the game calls it at the end of a level: 8 keys set in
+//    the world's preferences store and a flush, one SQLite transaction committed and synced
+//    (WAL, synchronous=FULL); one of the values changes each time, so every flush writes;
+//  - the peer: the same 8 keys and values as text, one write at the start of a file and an
+//    fsync of it.
+// Also a held write alone, for scale.
 #include <benchmark/benchmark.h>
 
-#include "bench/ratio_reporter.h"
-#include <sqlite3.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
+
+#include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
+#include "game/shell/preferences.h"
+
+#include "bench/ratio_reporter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::array<std::string, 8> kKeys = {"level", "levelUnlock", "sound", "music",
-                                          "coins", "adsRemoved", "tutorialDone", "lastVehicle"};
 
 // A fresh directory per benchmark, removed afterwards.
 struct TempDir {
@@ -34,68 +37,55 @@ struct TempDir {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    std::string file() const { return (dir / "prefs.db").string(); }
+    std::string file(const char* name) const { return (dir / name).string(); }
 };
 
 void BM_PrefsSetInt(benchmark::State& state) {
     TempDir tmp;
-    engine::PrefsStore store(tmp.file());
-    for (const auto& key : kKeys) store.setInt(key, 0);
+    engine::PrefsStore store(tmp.file("prefs.db"));
     int value = 0;
-    for (auto _ : state) {
-        ++value;
-        store.setInt(kKeys[static_cast<size_t>(value) % kKeys.size()], value);
-    }
-    benchmark::DoNotOptimize(store.getInt(kKeys[0]));
+    for (auto _ : state) store.setInt("score", ++value);
+    benchmark::DoNotOptimize(store.getInt("score"));
 }
 BENCHMARK(BM_PrefsSetInt);
 
 void BM_PrefsFlush8_Ours(benchmark::State& state) {
     TempDir tmp;
-    engine::PrefsStore store(tmp.file());
-    int value = 0;
-    for (auto _ : state) {
-        ++value;
-        for (const auto& key : kKeys) store.setInt(key, value);
-        if (!store.flush()) state.SkipWithError("flush failed");
-    }
+    engine::World world;
+    world.service<engine::Prefs>().open(tmp.file("prefs.db"));
+    auto record = game::Preferences::Instance();
+    record->Save();   // the file and its rows exist, as after the first level
+    for (auto _ : state) record->setScore(record->Score() + 1);   // sets and saves
+    if (!world.service<engine::Prefs>().store().persistent()) state.SkipWithError("the store has no file");
+    if (world.service<engine::Prefs>().store().hasPending()) state.SkipWithError("a save did not reach the file");
 }
-BENCHMARK(BM_PrefsFlush8_Ours);
+BENCHMARK(BM_PrefsFlush8_Ours)->UseRealTime();
 
 void BM_PrefsFlush8_Peer(benchmark::State& state) {
     TempDir tmp;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    bool ok = sqlite3_open(tmp.file().c_str(), &db) == SQLITE_OK &&
-              sqlite3_exec(db,
-                           "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-                           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID",
-                           nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db,
-                                 "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                                 -1, &upsert, nullptr) == SQLITE_OK;
-    if (!ok) state.SkipWithError(sqlite3_errmsg(db));
-    int value = 0;
-    while (ok && state.KeepRunning()) {
-        ++value;
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (const auto& key : kKeys) {
-            sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            sqlite3_bind_int(upsert, 2, value);
-            sqlite3_step(upsert);
-            sqlite3_reset(upsert);
+    const int fd = ::open(tmp.file("progress.txt").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) state.SkipWithError("cannot create the file");
+    std::array<int, 8> values{3, 4, 0, 1, 1, 1, 0, 0};
+    std::string text;
+    for (auto _ : state) {
+        ++values[2];
+        text.clear();
+        const char* keys[] = {"level", "levelUnlock", "score", "rateUs", "control", "swordSelected", "sword1Unlock", "sword2Unlock"};
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            text += keys[i];
+            text += ' ';
+            text += std::to_string(values[i]);
+            text += '\n';
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+        if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) || ::fsync(fd) != 0)
+            state.SkipWithError("write failed");
     }
-    sqlite3_finalize(upsert);
-    sqlite3_close(db);
+    ::close(fd);
 }
-BENCHMARK(BM_PrefsFlush8_Peer);
+BENCHMARK(BM_PrefsFlush8_Peer)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv,
-                                {{"flush of 8 keys / raw SQLite 8 upserts", "BM_PrefsFlush8_Ours", "BM_PrefsFlush8_Peer"}});
+    return bench::runWithRatios(argc, argv, {{"progress save of 8 keys / one write and fsync", "BM_PrefsFlush8_Ours", "BM_PrefsFlush8_Peer"}});
 }
