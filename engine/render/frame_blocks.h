@@ -23,6 +23,10 @@ struct FrameBlock {
     glm::vec4 horizonColor{0};
     glm::vec4 groundColor{0};
     glm::vec4 sunDisc{0};         // cosine of the disc radius, shadow texel in map units, 0, drawn
+    // x: the most point, spot and further lights any one object has this frame (0..8), the
+    // bound of the shaders' light loop: a loop with a constant bound is unrolled, and on a
+    // software renderer every unrolled step runs, needed or not.
+    glm::vec4 lightCounts{0};
 };
 
 constexpr int kMaxFrameLights = 32;     // point, spot and further directional lights in a frame
@@ -34,7 +38,7 @@ struct LightBlock {
     glm::vec4 spot[kMaxFrameLights];       // travelled direction; w: cosine of the outer cone, -2 none
 };
 
-static_assert(sizeof(FrameBlock) == 3 * 64 + 12 * 16);
+static_assert(sizeof(FrameBlock) == 3 * 64 + 13 * 16);
 static_assert(sizeof(LightBlock) == 3 * kMaxFrameLights * 16);
 
 }  // namespace engine

@@ -99,6 +99,7 @@ RenderStats FrameRenderer::draw(gl::TargetHandle target) {
     stats.triangles = s.triangles;
     stats.drawCalls = s.drawCalls;
     stats.culled = s.culled;
+    stats.shadowCasters = s.shadowCasters;
 
     if (!m.uiProgramTried) {
         m.uiProgramTried = true;

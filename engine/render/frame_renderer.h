@@ -21,6 +21,7 @@ struct RenderStats {
     int uiElements = 0;   // UI graphics, markers and overlays drawn this frame
     int drawCalls = 0;    // of the 3D view
     int culled = 0;       // mesh parts left out as outside the view
+    int shadowCasters = 0;   // mesh parts drawn into the shadow map
 };
 
 class FrameRenderer {

@@ -31,6 +31,19 @@ struct Frustum {
         }
         return true;
     }
+
+    // Whether the box, moved any distance along `dir`, would meet the volume: false only when
+    // it lies wholly outside a plane that moving along `dir` leads no nearer to (a shadow
+    // caster whose shadow, cast along `dir`, cannot fall inside).
+    bool reachedAlong(const Bounds& b, glm::vec3 dir) const {
+        for (const glm::vec4& p : planes) {
+            const glm::vec3 n(p);
+            if (glm::dot(n, dir) > 0) continue;
+            const glm::vec3 far(n.x >= 0 ? b.max.x : b.min.x, n.y >= 0 ? b.max.y : b.min.y, n.z >= 0 ? b.max.z : b.min.z);
+            if (glm::dot(n, far) + p.w < 0) return false;
+        }
+        return true;
+    }
 };
 
 }  // namespace engine

@@ -67,6 +67,7 @@ void SceneRenderer::makePrograms() {
     const std::string_view frame = shaderSource("frame.glsl");
     const std::string_view vs = shaderSource("mesh.vert.glsl"), fs = shaderSource("mesh.frag.glsl");
     programs_.opaque = device_.sharedProgram("mesh (opaque)", {frame, vs}, {frame, fs}, "#define OPAQUE\n");
+    programs_.cutout = device_.sharedProgram("mesh (cut out)", {frame, vs}, {frame, fs}, "#define OPAQUE\n#define CUTOUT\n");
     programs_.transparent = device_.sharedProgram("mesh (transparent)", {frame, vs}, {frame, fs});
     programs_.waterOpaque = device_.sharedProgram("water (opaque)", {frame, vs}, {frame, fs}, "#define WATER\n#define OPAQUE\n");
     programs_.waterTransparent = device_.sharedProgram("water (transparent)", {frame, vs}, {frame, fs}, "#define WATER\n");
@@ -181,7 +182,7 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
 
     gl::InstanceData instance;
     fillInstance(instance, world, tint, r, part.alphaCutoff);
-    chooseLights(box, instance.lights);
+    mostObjectLights_ = std::max(mostObjectLights_, chooseLights(box, instance.lights));
     const bool mirrored = det < 0;
     if (transparent) {
         Draw d;
@@ -208,6 +209,7 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
         d.texture = texture;
         d.water = water;
         d.mirrored = mirrored;
+        d.cutout = part.alphaCutoff > 0;
         opaquePass_.add(stateKey(water != nullptr, texture.id(), part.id, mirrored), it->second);
     }
     opaque_[it->second].pending.push_back(instance);
@@ -215,6 +217,7 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
 
 SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 screenSize) {
     stats_ = {};
+    mostObjectLights_ = 0;
     Camera* camera = Camera::main(world);
     const std::optional<ViewProjection> vp = camera ? ViewProjection::of(*camera, screenSize) : std::nullopt;
     if (!vp) {
@@ -306,8 +309,13 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
     if (shadows) {
         // Casters grouped by mesh, so each mesh is one draw.
         std::stable_sort(casters_.begin(), casters_.end(), [](const Caster& a, const Caster& b) { return a.part < b.part; });
+        // What can receive a shadow: the view, out to the distance shadows cover.
+        Frustum receivers = frustum_;
+        const glm::vec3 forward = camera->transform().forward();
+        receivers.planes[5] = glm::vec4(-forward, glm::dot(forward, eye_) + std::max(look.shadowDistance, 1.0f));
+        const glm::vec3 towardShadow(frame_.sunDirection);
         for (const Caster& c : casters_) {
-            if (!castsInto(fit, c.box)) continue;
+            if (!castsInto(fit, c.box) || !receivers.reachedAlong(c.box, towardShadow)) continue;
             ++stats_.shadowCasters;
             if (shadowDraws_.empty() || shadowDraws_.back().mesh != c.mesh) {
                 Draw d;
@@ -322,6 +330,7 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
         }
     }
     device_.setInstances(stream_);
+    frame_.lightCounts.x = static_cast<float>(mostObjectLights_);
     device_.setUniformBlock(gl::kFrameBlockBinding, &frame_, sizeof frame_);
     device_.setUniformBlock(gl::kLightBlockBinding, &lightBlock_, sizeof lightBlock_);
 
@@ -371,7 +380,7 @@ void SceneRenderer::drawMeshPass(DrawPass& pass, std::vector<Draw>& draws, const
         gl::DrawCall call;
         const bool water = d.water != nullptr;
         call.program = d.transparent ? (water ? programs_.waterTransparent : programs_.transparent)
-                                     : (water ? programs_.waterOpaque : programs_.opaque);
+                                     : (water ? programs_.waterOpaque : d.cutout ? programs_.cutout : programs_.opaque);
         call.state = gl::state::depthTest | gl::state::colorWrite | (d.mirrored ? gl::state::cullFront : gl::state::cullBack);
         call.state |= d.transparent ? gl::state::blendAlpha : gl::state::depthWrite;
         call.mesh = d.mesh;

@@ -61,7 +61,7 @@ public:
 
 private:
     struct Programs {
-        gl::ProgramHandle opaque, transparent, waterOpaque, waterTransparent, shadow, sky;
+        gl::ProgramHandle opaque, cutout, transparent, waterOpaque, waterTransparent, shadow, sky;
         bool made = false;
     };
     // A batch: one mesh part with one picture and one cull side, drawn instanced.
@@ -85,6 +85,7 @@ private:
         const Water* water = nullptr;
         bool mirrored = false;
         bool transparent = false;
+        bool cutout = false;        // opaque with an alpha cutoff: drawn by the program that discards
         std::uint32_t firstInstance = 0, instances = 0;
         std::vector<gl::InstanceData> pending;   // opaque batches: gathered, then streamed
     };
@@ -137,6 +138,7 @@ private:
     glm::mat4 viewProj_{1};
     SceneStats stats_;
     std::uint32_t shadowsMode_ = 0;
+    std::uint32_t mostObjectLights_ = 0;   // of the parts drawn this frame
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ layout(std140) uniform FrameBlock {
     vec4 uHorizonColor;
     vec4 uGroundColor;
     vec4 uSunDisc;           // x: cosine of the disc's radius; y: one shadow-map texel in map units; w: 1 when the sun is drawn
+    vec4 uLightCounts;       // x: the most lights besides the main one on any object this frame
 };
 
 // Linear up to a knee, then a soft shoulder that never quite reaches white; by the brightest

@@ -1,7 +1,7 @@
 // Per-pixel light: a hemisphere of ambient light, the main directional light with its shadow,
 // up to eight point, spot or further directional lights, a specular highlight from each;
 // then emission, the tone map, fog, and sRGB out. With WATER: waves by moving normals and a
-// fresnel tint. With OPAQUE the picture's alpha is 1.
+// fresnel tint. With OPAQUE the picture's alpha is 1, and nothing is cut out unless CUTOUT.
 
 uniform sampler2D uBaseTexture;
 uniform sampler2DShadow uShadowMap;
@@ -60,7 +60,10 @@ vec2 waveSlope(vec2 xz) {
 void main() {
     vec4 base = vColor;
     if (uHasTexture != 0) base *= texture(uBaseTexture, vUv);
+#if !defined(OPAQUE) || defined(CUTOUT) || defined(WATER)
+    // Only where a part may cut out: a shader that can discard is depth-tested after it runs.
     if (vEmission.w > 0.0 && base.a < vEmission.w) discard;
+#endif
     vec3 n = normalize(vNormal);
     vec3 toEye = uCamera.xyz - vWorld;
     float distance = length(toEye);
@@ -84,7 +87,8 @@ void main() {
         diffuse += light;
         specular += light * normalisation * pow(max(dot(n, normalize(l + v)), 0.0), shininess);
     }
-    for (int i = 0; i < 8; ++i) {
+    int objectLights = int(uLightCounts.x);
+    for (int i = 0; i < objectLights; ++i) {
         uint index = ((i < 4 ? vLights.x : vLights.y) >> uint(8 * (i & 3))) & 255u;
         if (index == 255u) break;
         vec4 position = uLightPosition[index];
@@ -110,7 +114,8 @@ void main() {
     }
 
     float ndv = max(dot(n, v), 0.0);
-    float fresnel = 0.04 + 0.96 * pow(1.0 - ndv, 5.0);
+    float k = 1.0 - ndv, k2 = k * k;
+    float fresnel = 0.04 + 0.96 * k2 * k2 * k;   // Schlick's fifth power, multiplied out
     vec3 colour = base.rgb * diffuse + specular * fresnel + vEmission.rgb;
 #ifdef WATER
     colour = mix(colour, uWaterFresnel.rgb * (diffuse * 0.5 + 0.5), clamp(fresnel * 1.2, 0.0, 0.85)) + specular * 0.5;
