@@ -119,17 +119,21 @@ class Targets(unittest.TestCase):
 
     def test_absolute_targets(self):
         resume = br.counter_target("BM_RoutineResume_Ours/1000", "ns_per_call", "resume", 10, "ns")
+        frames = br.frame_rate_target("BM_RenderLevel_Ours", "busiest level")
         cases = [
             ("tap at 9.9 us", br._tap_target, [run("BM_Tap_Ours", 9.9)], [True]),
             ("tap at 10 us is not under 10", br._tap_target, [run("BM_Tap_Ours", 10)], [False]),
             ("a resume of 10 ns is at most 10", resume, [run("BM_RoutineResume_Ours/1000", 1, ns_per_call=10)], [True]),
             ("a resume of 10.5 ns is not", resume, [run("BM_RoutineResume_Ours/1000", 1, ns_per_call=10.5)], [False]),
-            ("a frame in 16 ms is 62 fps", br._render_target, [run("BM_RenderFrame", 16, unit="ms")], [True]),
-            ("the case's own fps counter wins", br._render_target, [run("BM_RenderFrame", 10, unit="ms", fps=45)], [False]),
-            ("every level is judged, a bare clear is not", br._render_target,
-             [run("BM_RenderGameplay/1/real_time", 10, unit="ms"), run("BM_RenderGameplay/6/real_time", 20, unit="ms"),
-              run("BM_RenderClearOnly/real_time", 1, unit="ms")], [True, False]),
-            ("nothing drawn", br._render_target, [], [None]),
+            ("a frame in 16 ms is 62 fps", frames, [run("BM_RenderLevel_Ours/4", 16, unit="ms")], [True]),
+            ("the case's own fps counter wins", frames, [run("BM_RenderLevel_Ours/4", 10, unit="ms", fps=45)], [False]),
+            ("the busiest level is judged, not a faster one", frames,
+             [run("BM_RenderLevel_Ours/1/process_time/real_time", 10, unit="ms", busiest=0),
+              run("BM_RenderLevel_Ours/4/process_time/real_time", 20, unit="ms", busiest=1),
+              run("BM_RenderLevel_Peer/4/process_time/real_time", 1, unit="ms", busiest=1)], [False]),
+            ("levels without a mark name no busiest one", frames,
+             [run("BM_RenderLevel_Ours/1", 10, unit="ms"), run("BM_RenderLevel_Ours/2", 10, unit="ms")], [None]),
+            ("nothing drawn", frames, [], [None]),
             ("allocations in a level's frames, or in those its sounds start in", br._level_allocations,
              [run("BM_LevelFrames/1", 1, allocs_per_frame=0, sounds=3, allocs_at_sounds=0),
               run("BM_LevelFrames/3", 1, allocs_per_frame=0.001, sounds=3, allocs_at_sounds=0),
@@ -138,6 +142,25 @@ class Targets(unittest.TestCase):
         for name, judge, runs, met in cases:
             with self.subTest(name):
                 self.assertEqual([m for _, m in self.judge(judge, *runs)], met)
+
+
+class RenderTargets(unittest.TestCase):
+    def test_each_core_count_grades_its_own_targets_and_a_figure_without_a_bound_is_only_reported(self):
+        results = br.parse_results({"benchmarks": [
+            run("BM_RenderLevel_Ours/4", 20, unit="ms", busiest=1), run("BM_RenderMsaa4_Ours/4", 10, unit="ms", busiest=1),
+            run("BM_RenderProps_Ours/4", 25, unit="ms", busiest=1), run("BM_Render1080_Ours/4", 30, unit="ms", busiest=1)]})
+        cases = [(2, [("no MSAA", False), ("1920x1080, shadows, no MSAA: reported", None), ("4x MSAA: reported", None)]),
+                 (8, [("4x MSAA", True), ("props", False), ("1920x1080, shadows, no MSAA: reported", None),
+                      ("4x MSAA: reported", None)]),
+                 (1, [])]
+        for cores, expected in cases:
+            with self.subTest(cores=cores):
+                verdicts = br._RENDER_TARGETS(results, [], cores)
+                self.assertEqual(len(verdicts), len(expected))
+                for v, (words, met) in zip(verdicts, expected):
+                    self.assertIn(words, v.target)
+                    self.assertEqual(v.met, met)
+                    self.assertEqual(v.graded, "reported" not in v.target)
 
 
 class Scaling(unittest.TestCase):
@@ -181,8 +204,9 @@ class WholeReport(unittest.TestCase):
         self.assertIn("| bench_tween | vec3 tweens at 65536: ours/peer at most 0.5x | 1 | no figure (case missing or failed) "
                       "| no figure |", report)
         self.assertIn("The run failed: exited with status 3", report)
-        self.assertIn("| bench_render | a frame of the busiest level at 1280x720: at least 60 fps | 8 | not built | no figure |",
-                      report)
+        self.assertIn("| bench_render | busiest level, 1280x720, shadows, off-screen on llvmpipe, 4x MSAA: at least 60 frames "
+                      "per second | 8 | not built | no figure |", report)
+        self.assertIn("| bench_render | busiest level, 1920x1080, shadows, no MSAA: reported | 2 | not built | reported |", report)
         self.assertIn("What is timed: ours: World::frame with N float tweens", report)
         self.assertIn("A profile lives here.", report)
 

@@ -120,6 +120,7 @@ class Verdict:
     figure: str
     met: Optional[bool]       # None: no figure to judge
     cores: int = 0            # the run it comes from; set when the runs are judged
+    graded: bool = True       # False: a figure asked for without a bound, shown as reported
 
 
 @dataclass
@@ -216,18 +217,57 @@ def _fps(r: Result) -> float:
     return r.counters.get("fps", 1e9 / r.real_ns if r.real_ns > 0 else 0.0)
 
 
-def _render_target(results, pairs):
-    """At least 60 frames per second for every level drawn (BM_RenderGameplay/<level>), with
-    the case's own "fps" counter where it reports one, otherwise one frame per iteration.
-    Other cases (a bare clear) are figures only."""
-    verdicts = []
-    for name, r in results.items():
-        if not name.startswith("BM_Render") or name.startswith("BM_RenderClear"):
-            continue
-        extra = f", {r.counters['triangles']:.0f} triangles" if "triangles" in r.counters else ""
-        verdicts.append(Verdict(f"{name}: at least 60 frames per second",
-                                f"{_fps(r):.1f} fps ({_fmt_ns(r.real_ns)} per frame{extra})", _fps(r) >= 60))
-    return verdicts or [Verdict("a frame of the busiest level at 1280x720: at least 60 fps", "no figure (no case ran)", None)]
+def _busiest(results: dict[str, Result], family: str) -> Optional[Result]:
+    """The case of `family` drawn on the busiest level: the one marked "busiest", else the
+    only one."""
+    cases = [r for n, r in results.items() if n.split("/")[0] == family]
+    marked = [r for r in cases if r.counters.get("busiest")]
+    return marked[0] if marked else (cases[0] if len(cases) == 1 else None)
+
+
+def frame_rate_target(family: str, what: str, bound: Optional[float] = 60):
+    """At least `bound` frames per second for the busiest level's case of `family` (its own
+    "fps" counter where it has one, otherwise one frame per iteration); no bound: a figure
+    the report shows without grading it."""
+    label = f"{what}: at least {bound:g} frames per second" if bound else f"{what}: reported"
+
+    def judge(results, pairs):
+        r = _busiest(results, family)
+        if r is None:
+            return [Verdict(label, "no figure (case missing or failed)", None, graded=bound is not None)]
+        level = r.name.partition("/")[2] or "?"
+        extra = "".join(f", {r.counters[k]:.0f} {t}" for k, t in (("triangles", "triangles"), ("draw_calls", "draw calls"),
+                                                                   ("shadow_casters", "shadow casters")) if k in r.counters)
+        figure = f"{_fps(r):.1f} fps ({_fmt_ns(r.real_ns)} per frame; level {level}{extra})"
+        return [Verdict(label, figure, None if bound is None else _fps(r) >= bound, graded=bound is not None)]
+    return judge
+
+
+def on_cores(**by_cores):
+    """Targets that hold on a given number of cores: on_cores(c2=judge, c8=judge)."""
+    def judge(results, pairs, cores=None):
+        chosen = [by_cores[f"c{cores}"]] if cores is not None and f"c{cores}" in by_cores else \
+                 (list(by_cores.values()) if cores is None else [])
+        return [v for j in chosen for v in j(results, pairs)]
+    judge.by_cores = True
+    return judge
+
+
+def _judge(path: "HotPath", results, pairs, cores: int) -> list[Verdict]:
+    if getattr(path.targets, "by_cores", False):
+        return path.targets(results, pairs, cores)
+    return path.targets(results, pairs)
+
+
+_LEVEL_720 = "busiest level, 1280x720, shadows, off-screen on llvmpipe"
+_RENDER_TARGETS = on_cores(
+    c2=lambda res, pairs: frame_rate_target("BM_RenderLevel_Ours", f"{_LEVEL_720}, no MSAA")(res, pairs)
+    + frame_rate_target("BM_Render1080_Ours", "busiest level, 1920x1080, shadows, no MSAA", None)(res, pairs)
+    + frame_rate_target("BM_Render1080Msaa4_Ours", "busiest level, 1920x1080, shadows, 4x MSAA", None)(res, pairs),
+    c8=lambda res, pairs: frame_rate_target("BM_RenderMsaa4_Ours", f"{_LEVEL_720}, 4x MSAA")(res, pairs)
+    + frame_rate_target("BM_RenderProps_Ours", f"{_LEVEL_720}, 1,000 more props of 2 meshes, no MSAA")(res, pairs)
+    + frame_rate_target("BM_Render1080_Ours", "busiest level, 1920x1080, shadows, no MSAA", None)(res, pairs)
+    + frame_rate_target("BM_Render1080Msaa4_Ours", "busiest level, 1920x1080, shadows, 4x MSAA", None)(res, pairs))
 
 
 HOT_PATHS = [
@@ -280,9 +320,13 @@ HOT_PATHS = [
             "ours: World::frame of the gameplay scene at each level, counting every operator new of the process "
             "over steady-state frames, and over the frames in which level 4's sounds start; no peer",
             _level_allocations),
-    HotPath("bench_render", "Rendering: a frame of the busiest level, off-screen",
-            "ours: one frame of the gameplay scene drawn off-screen at 1280x720, read back; no peer side (an "
-            "absolute target)", _render_target, cores=(2, 8)),
+    HotPath("bench_render", "Rendering: frames of the gameplay scene, off-screen on llvmpipe",
+            "ours: one frame of the gameplay scene drawn by the GL renderer off-screen (EGL, surfaceless) and read "
+            "back, shadows from the main light, at each level at 1280x720 without MSAA, and on the busiest level "
+            "with 4x MSAA, at 1920x1080 and with 1,000 more props of two models; peer: the SDL painter the GL "
+            "renderer replaced drawing the same level at 1280x720 (no shadows, depth or light), and for the busiest "
+            "level's cases the floor, a bare clear and read-back of the same size and samples; llvmpipe draws with "
+            "as many threads as the run has cores (LP_NUM_THREADS)", _RENDER_TARGETS, cores=(2, 8)),
 ]
 
 # The scaling table: the cases of each family at these sizes, ours beside the peer.
@@ -301,7 +345,8 @@ def cpu_set(cores: int, last: int) -> str:
     return str(last) if cores == 1 else f"{first}-{last}"
 
 
-def run_binary(path: Path, cpus: Optional[str], min_time: float, repetitions: int) -> tuple[Optional[dict], str, list[str]]:
+def run_binary(path: Path, cpus: Optional[str], min_time: float, repetitions: int,
+               threads: int = 1) -> tuple[Optional[dict], str, list[str]]:
     """Runs one binary; its console output goes to ours. Returns the JSON (None on failure),
     an error text, and the command line."""
     with tempfile.TemporaryDirectory() as tmp:
@@ -310,10 +355,14 @@ def run_binary(path: Path, cpus: Optional[str], min_time: float, repetitions: in
         # spells of a busy machine and the ratio of the medians is not tilted by when each ran.
         cmd = [str(path), f"--benchmark_min_time={min_time:g}", f"--benchmark_repetitions={repetitions}",
                "--benchmark_enable_random_interleaving=true", f"--benchmark_out={out}", "--benchmark_out_format=json"]
+        env = None
         if cpus is not None:
             cmd = ["taskset", "-c", cpus] + cmd
+            # llvmpipe (the off-screen renderer) draws with as many threads as there are cores.
+            env = dict(os.environ, LP_NUM_THREADS=str(threads))
+            cmd = [f"LP_NUM_THREADS={threads}"] + cmd
         print(f"== {' '.join(cmd)}", flush=True)
-        proc = subprocess.run(cmd, stdout=sys.stdout, stderr=sys.stderr)
+        proc = subprocess.run(cmd[1:] if env else cmd, stdout=sys.stdout, stderr=sys.stderr, env=env)
         if proc.returncode != 0:
             return None, f"exited with status {proc.returncode}", cmd
         try:
@@ -405,14 +454,17 @@ def render_report(machine: dict, sections: list[dict], notes: str) -> str:
              "--benchmark_enable_random_interleaving=true` (the repetitions of all cases in random turns); "
              "figures are the median over the repetitions, wall time; ratios are ours over the peer, from the same run.",
              f"- Build: {machine['build']}.", ""]
-    verdicts = [(s["path"], v) for s in sections for run in s["runs"] for v in run["verdicts"]]
+    every = [(s["path"], v) for s in sections for run in s["runs"] for v in run["verdicts"]]
+    verdicts = [(p, v) for p, v in every if v.graded]
     missed = [v for _, v in verdicts if v.met is False]
     unknown = [v for _, v in verdicts if v.met is None]
+    reported = len(every) - len(verdicts)
     lines += ["## Targets", "",
-              f"{len(verdicts) - len(missed) - len(unknown)} met, {len(missed)} not met, {len(unknown)} without a figure.", "",
+              f"{len(verdicts) - len(missed) - len(unknown)} met, {len(missed)} not met, {len(unknown)} without a figure"
+              + (f"; {reported} figures asked for without a bound, reported." if reported else "."), "",
               "| Hot path | Target | Cores | Figure | Result |", "|---|---|---|---|---|"]
-    for path, v in verdicts:
-        result = "met" if v.met else ("**not met**" if v.met is False else "no figure")
+    for path, v in every:
+        result = ("reported" if v.graded is False else "met" if v.met else "**not met**" if v.met is False else "no figure")
         lines.append(f"| {path.binary} | {v.target} | {v.cores or '-'} | {v.figure} | {result} |")
     lines.append("")
     scaling = scaling_tables([run for s in sections for run in s["runs"]])
@@ -487,21 +539,21 @@ def main(argv: list[str]) -> int:
                    "load": load_average()}
             if not binary.exists():
                 run["error"] = "Not built"
-                run["verdicts"] = [Verdict(v.target, "not built", None) for v in path.targets({}, [])]
+                run["verdicts"] = [Verdict(v.target, "not built", None, graded=v.graded) for v in _judge(path, {}, [], n)]
             elif last is not None and n > last + 1:
                 run["error"] = f"Not run: the machine has {cores} cores"
-                run["verdicts"] = [Verdict(v.target, f"not run (needs {n} cores)", None) for v in path.targets({}, [])]
+                run["verdicts"] = [Verdict(v.target, f"not run (needs {n} cores)", None, graded=v.graded) for v in _judge(path, {}, [], n)]
             else:
-                doc, error, cmd = run_binary(binary, None if last is None else cpu_set(n, last), args.min_time, args.repetitions)
+                doc, error, cmd = run_binary(binary, None if last is None else cpu_set(n, last), args.min_time, args.repetitions, n)
                 run["command"] = cmd
                 if doc is None:
                     failures += 1
                     run["error"] = f"The run failed: {error}"
-                    run["verdicts"] = [Verdict(v.target, "run failed", None) for v in path.targets({}, [])]
+                    run["verdicts"] = [Verdict(v.target, "run failed", None, graded=v.graded) for v in _judge(path, {}, [], n)]
                 else:
                     results = parse_results(doc)
                     run["pairs"], run["others"] = pair_results(results)
-                    run["verdicts"] = path.targets(results, run["pairs"])
+                    run["verdicts"] = _judge(path, results, run["pairs"], n)
             for v in run["verdicts"]:
                 v.cores = n
             section["runs"].append(run)
@@ -525,7 +577,7 @@ def main(argv: list[str]) -> int:
     }
     notes = args.notes.read_text() if args.notes and args.notes.exists() else ""
     args.out.write_text(render_report(machine, sections, notes))
-    missed = [v for s in sections for run in s["runs"] for v in run["verdicts"] if v.met is False]
+    missed = [v for s in sections for run in s["runs"] for v in run["verdicts"] if v.graded and v.met is False]
     print(f"bench_report: wrote {args.out}; {len(missed)} target(s) not met" +
           "".join(f"\n  not met ({_cores_text(v.cores)}): {v.target}: {v.figure}" for v in missed))
     return 1 if failures else 0
