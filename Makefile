@@ -34,7 +34,8 @@ test: build
 test-sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSHIPYARD_SANITIZE=ON -DSHIPYARD_BENCH=OFF $(CMAKE_FLAGS)"
 
-# Every suite in bench/, each pinned to one core (BENCH_CPU, default the last), then bench/REPORT.md.
+# Every suite in bench/, each pinned to 1 core and then to 2 (rendering to 2 and to 8), the
+# highest-numbered ones up to BENCH_CPU (default the last), then bench/REPORT.md.
 BENCH_CPU ?= auto
 bench: build
 	python3 scripts/bench_report.py --bench-dir $(BUILD)/bench --out bench/REPORT.md --notes bench/NOTES.md \
