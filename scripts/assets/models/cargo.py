@@ -1,4 +1,5 @@
-# The loads of the yard (content/models/): 20-foot shipping containers in four colours, a
+# The loads of the yard (content/models/): 20-foot shipping containers in four colours and a
+# plain one of few triangles for the far stacks (white, coloured by its renderer's tint), a
 # wooden crate, a pallet, and the steel plates that go onto the hull.
 from kit import glb, paths
 from kit.mesh import Mesh, Xf, box
@@ -26,6 +27,19 @@ def container(name, colour):
         for y in (0.1, H - 0.1):
             for z in (-L / 2 + 0.1, L / 2 - 0.1):
                 box(m, (0.22, 0.2, 0.22), (0.3, 0.3, 0.3), Xf(at=(x, y, z)))
+    return m
+
+
+def container_plain():
+    """The container's shape in a tenth of its triangles: the box, its top and bottom rails
+    and the door line, in white and greys so a tint gives any colour."""
+    m = Mesh("container_plain")
+    L, H, W = 6.06, 2.59, 2.44
+    box(m, (W, H, L), (1, 1, 1), centre=(0, H / 2, 0))
+    for x in (-1, 1):
+        for y in (0.08, H - 0.08):
+            box(m, (0.06, 0.16, L + 0.02), (0.62, 0.62, 0.62), Xf(at=(x * (W / 2 + 0.01), y, 0)), faces="+x-x+y-y")
+    box(m, (0.04, H - 0.15, 0.03), (0.55, 0.55, 0.55), Xf(at=(0, H / 2, -L / 2 - 0.02)), faces="-z+x-x")
     return m
 
 
@@ -79,7 +93,7 @@ def plate():
 def generate():
     for name, colour in CONTAINER_COLOURS.items():
         glb.write(container(name, colour))
-    for make in (crate, pallet, plate):
+    for make in (container_plain, crate, pallet, plate):
         glb.write(make())
 
 
