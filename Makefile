@@ -31,8 +31,10 @@ test: build
 	cd $(BUILD) && TMPDIR=$(abspath $(BUILD))/test-tmp ctest --output-on-failure -j $(JOBS)
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
+# Mesa's shader cache is off there: its writer thread, alive at exit, crashes the leak
+# checker's own scan of the threads.
 test-sanitize:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSHIPYARD_SANITIZE=ON -DSHIPYARD_BENCH=OFF $(CMAKE_FLAGS)"
+	MESA_SHADER_CACHE_DISABLE=true $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSHIPYARD_SANITIZE=ON -DSHIPYARD_BENCH=OFF $(CMAKE_FLAGS)"
 
 # Every suite in bench/, each pinned to 1 core and then to 2 (rendering to 2 and to 8), the
 # highest-numbered ones up to BENCH_CPU (default the last), then bench/REPORT.md.
