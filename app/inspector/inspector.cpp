@@ -13,6 +13,7 @@
 #include "app/call_operation.h"
 #include "app/inspector/field_editing.h"
 #include "app/inspector/hierarchy.h"
+#include "engine/log/log.h"
 #include "engine/reflect/type_registry.h"
 
 namespace shipyard::inspector {
@@ -55,6 +56,10 @@ Inspector::Inspector(engine::World& world, std::filesystem::path contentDir, SDL
 }
 
 Inspector::~Inspector() {
+    // The run ends with changes only the running world had: say so, once.
+    if (const std::size_t n = edits_.size())
+        engine::log().warning("inspector: " + std::to_string(n) + (n == 1 ? " change was" : " changes were") +
+                              " not saved to the scene files (Save in the Game panel writes them)");
     ImGui::SetCurrentContext(context_);
     if (window_) ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context_);

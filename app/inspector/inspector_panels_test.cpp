@@ -9,6 +9,8 @@
 
 #include "app/register_types.h"
 #include "engine/core/settings.h"
+#include "engine/log/log.h"
+#include "engine/ui/image.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_test_fixture.h"
 
@@ -55,6 +57,33 @@ TEST(InspectorPanels, F1OpensThemAndTheyShowEveryKindOfField) {
     inspector.handle(f1());
     EXPECT_FALSE(inspector.isOpen());
     EXPECT_EQ(inspector.build({1280, 720}, {1280, 720}, 1.0 / 60), nullptr);
+}
+
+TEST(InspectorPanels, ChangesLeftUnsavedAtTheEndAreNamedInOneLine) {
+    registerAllTypes();
+    engine::testing::ContentDir content;
+    content.write("scenes/Dock.json", R"({"objects": [{"name": "Sign", "components": [{"type": "Image"}]}]})");
+    engine::World world;
+    world.service<engine::Settings>().contentDir = content.root.string();
+    engine::SceneLoader loader(world, content.root);
+    ASSERT_TRUE(loader.load("scenes/Dock.json", world.activeScene()).ok());
+    auto& image = *world.Find("/Sign")->GetComponent<engine::Image>();
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "left unsaved");
+        engine::LogCapture log;
+        {
+            Inspector inspector(world, content.root, nullptr, true);
+            inspector.edits().fieldChanged(image, "color");
+            inspector.edits().fieldChanged(image, "fillAmount");
+            if (save) inspector.edits().save(world, content.root);
+        }
+        std::vector<std::string> warned;
+        for (const engine::LogLine& l : log.lines())
+            if (l.level == engine::LogLevel::Warning) warned.push_back(l.text);
+        if (save) EXPECT_TRUE(warned.empty()) << warned.front();
+        else EXPECT_EQ(warned, std::vector<std::string>{"inspector: 2 changes were not saved to the scene files "
+                                                          "(Save in the Game panel writes them)"});
+    }
 }
 
 }  // namespace
