@@ -17,6 +17,8 @@ bool InputCapture::takes(const SDL_Event& e, bool open, bool wantsMouse, bool wa
                 gameKeys_[code] = false;
                 return false;
             }
+            // A repeat belongs where its first press went, whatever has the focus now.
+            if (e.key.repeat) return !held;
             if (open && wantsKeyboard) return true;
             if (code < gameKeys_.size()) gameKeys_[code] = true;
             return false;

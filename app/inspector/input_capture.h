@@ -2,7 +2,8 @@
 // Which window events are the inspector's and never reach the game: F1 (which opens and
 // closes it), and while it is open the mouse over its panels and the keyboard while one of
 // its fields has the focus. A press that began as the game's ends as the game's, so nothing
-// the game holds is left held when the pointer moves onto a panel.
+// the game holds is left held when the pointer moves onto a panel, and a held key's repeats
+// go where its press went.
 #pragma once
 
 #include <bitset>

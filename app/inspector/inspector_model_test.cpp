@@ -236,10 +236,11 @@ TEST(InspectorSave, ChangesNoFileCanTakeAreNamed) {
     EXPECT_EQ(y.text(), before);
 }
 
-SDL_Event key(Uint32 type, SDL_Scancode code) {
+SDL_Event key(Uint32 type, SDL_Scancode code, bool repeat = false) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = code;
+    e.key.repeat = repeat;
     return e;
 }
 SDL_Event button(Uint32 type) {
@@ -282,6 +283,13 @@ TEST(InspectorInput, ThePanelsKeepTheirInputAndTheGameKeepsWhatItHolds) {
         {"a key the game holds is let go in the game when a field takes the focus",
          {{key(SDL_KEYDOWN, SDL_SCANCODE_W), true, false, false, false}, {key(SDL_KEYDOWN, SDL_SCANCODE_A), true, false, true, true},
           {key(SDL_KEYUP, SDL_SCANCODE_W), true, false, true, false}}},
+        {"a key held from a field (Enter, which leaves it) repeats as the field's, not as a new press in the game",
+         {{key(SDL_KEYDOWN, SDL_SCANCODE_RETURN), true, false, true, true},
+          {key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, true), true, false, false, true},
+          {key(SDL_KEYUP, SDL_SCANCODE_RETURN), true, false, false, true}}},
+        {"the game's held key repeats as the game's while a field has the focus",
+         {{key(SDL_KEYDOWN, SDL_SCANCODE_W), true, false, false, false},
+          {key(SDL_KEYDOWN, SDL_SCANCODE_W, true), true, false, true, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

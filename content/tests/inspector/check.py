@@ -105,14 +105,25 @@ class Game:
             self.xdo("keydown", "ctrl")
         self.xdo("click", "1")
         if ctrl:
-            time.sleep(0.1)
+            self.picture()   # held until the click has been seen with it, however slow the frames
             self.xdo("keyup", "ctrl")
 
     def key(self, name):
-        # Held across a frame or two, as a finger does.
+        # Held until a frame has seen it, as a finger does (the panels read keys once a frame).
         self.xdo("keydown", name)
-        time.sleep(0.15)
+        self.picture()
         self.xdo("keyup", name)
+
+    def still(self, quiet=1.5, timeout=15):
+        """Whether the snapshots stop coming (the world runs no frame) within `timeout` s."""
+        deadline, seen, since = time.monotonic() + timeout, self.latest(), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            if self.latest() != seen:
+                seen, since = self.latest(), time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return True
+        return False
 
     def type(self, text):
         self.xdo("type", "--delay", "30", text)
@@ -141,9 +152,11 @@ def designer(tmp):
     content = os.path.join(tmp, "content")
     shutil.copytree(fixture, content)
     scene = os.path.join(content, "scenes", "Yard.json")
-    game = Game(tmp, content)
-    if not check(game.window is not None, "the window opened under Xvfb"):
-        game.end()
+    recording = os.path.join(tmp, "session.recording")
+    game = Game(tmp, content, ["--record", recording])
+    if game.window is None:
+        status, err = game.end()
+        check(False, f"the window opened under Xvfb (the run ended {status}: {err.strip()})")
         return
     before = game.picture("before")
     check(before is not None and near(before.at(UNDER), BLUE) and near(before.at(SIGN), RED),
@@ -161,6 +174,7 @@ def designer(tmp):
           f"a press on a panel does not reach the game's button under it: the flag stays ({pressed and pressed.at(FLAG)})")
 
     game.click(SEARCH)
+    game.picture("search")   # typed once the box shows it has the focus, as a person does
     game.type("Sign")
     game.picture("searched")
     game.click(SEARCHED_ROW)
@@ -186,10 +200,7 @@ def designer(tmp):
 
     # Paused, the world runs no frame: the script's waits stand still, so no snapshot comes.
     game.click(PAUSE)
-    time.sleep(0.5)
-    held = game.latest()
-    time.sleep(1.5)
-    check(game.latest() == held, f"the inspector's pause holds the world: snapshots {held} then {game.latest()}")
+    check(game.still(), f"the inspector's pause holds the world: the snapshots stop (at {game.latest()})")
     game.click(PAUSE)
     check(game.picture("resumed") is not None, "unpaused, the world runs on")
 
@@ -201,11 +212,21 @@ def designer(tmp):
     status, err = game.end()
     check(status == 0, f"the windowed run ends cleanly (got {status}: {err.strip()})")
 
+    # What reached the game, as its recording has it: the one press made with the inspector
+    # closed, and no key: not F1, nor what was typed into the search and the number.
+    lines = open(recording).read().splitlines() if os.path.exists(recording) else []
+    presses = [l for l in lines if " touch down " in l]
+    check(len(presses) == 1 and presses[0].endswith(f"{UNDER[0]} {720 - UNDER[1]} on /Canvas/Under"),
+          f"the game got one press, the one with the inspector closed: {presses}")
+    keys = {l.split()[3] for l in lines if l.startswith("at ") and l.split()[2] == "key"}
+    check(not keys, f"no key typed into the panels reached the game: {sorted(keys)}")
+
 
 def started_open(tmp):
     game = Game(tmp, fixture, ["--inspect"])
-    if not check(game.window is not None, "the window opened under Xvfb with --inspect"):
-        game.end()
+    if game.window is None:
+        status, err = game.end()
+        check(False, f"the window opened under Xvfb with --inspect (the run ended {status}: {err.strip()})")
         return
     shown = game.picture()
     check(shown is not None and dark(shown.at(UNDER)) and near(shown.at(SIGN), RED),
