@@ -107,7 +107,12 @@ int OverlayPainter::drawMarkers(World& world, const ScreenMapping& mapping, UiBa
                                           at + glm::vec2(-half, 0)};
             fan(diamond, 4, colour);
         }
-        if (!m->label.empty()) label(m->label, at + glm::vec2(0, -half - 10), 4 * kMarkerSize, 14, m->color);
+        if (!m->label.empty()) {
+            // A dark copy a point down and right keeps the name legible over a bright or busy view.
+            const glm::vec2 place = at + glm::vec2(0, -half - 10);
+            label(m->label, place + glm::vec2(1, -1), 4 * kMarkerSize, 14, {0, 0, 0, 0.75f * m->color.w});
+            label(m->label, place, 4 * kMarkerSize, 14, m->color);
+        }
         ++drawn;
     }
     return drawn;
