@@ -75,6 +75,9 @@ void Inspector::setOpen(bool on) {
     if (on && context_) {
         ImGui::SetCurrentContext(context_);
         ImGui::GetIO().ClearInputKeys();
+        downThisFrame_.reset();
+        pressedThisFrame_ = false;
+        letGoAfterFrame_.clear();
     }
 }
 
@@ -112,7 +115,7 @@ bool Inspector::handle(const SDL_Event& e) {
     }
     const bool taken = capture_.takes(e, open_, wantsMouse, io.WantCaptureKeyboard);
     // The panels see every event while open (to follow the pointer), the game only what they leave.
-    if (open_ && window_) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (open_ && window_) toPanels(e);
     return taken;
 }
 
@@ -136,7 +139,37 @@ ImDrawData* Inspector::build(glm::vec2 windowSize, glm::vec2 drawableSize, doubl
     hierarchyPanel();
     objectPanel();
     ImGui::Render();
+    downThisFrame_.reset();
+    pressedThisFrame_ = false;
+    if (window_)
+        for (const SDL_Event& e : letGoAfterFrame_) toPanels(e);
+    letGoAfterFrame_.clear();
     return ImGui::GetDrawData();
+}
+
+void Inspector::toPanels(const SDL_Event& e) {
+    const bool isKey = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+    const auto code = static_cast<std::size_t>(e.key.keysym.scancode);
+    if (isKey && code < downThisFrame_.size()) {
+        // At a low frame rate a quick tap (Enter, Backspace) goes down and up within one frame,
+        // which ImGui, reading the keys' state once a frame, would never see; nor would it see
+        // Ctrl held for a click when both are let go before the frame.
+        if (e.type == SDL_KEYUP && (downThisFrame_[code] || pressedThisFrame_)) {
+            letGoAfterFrame_.push_back(e);
+            return;
+        }
+        if (e.type == SDL_KEYDOWN) downThisFrame_.set(code);
+    }
+    if (e.type == SDL_MOUSEBUTTONDOWN) pressedThisFrame_ = true;
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    if (isKey) {
+        // The modifiers as they were at this key, not as SDL has them after the whole batch.
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        io.KeyCtrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+        io.KeyAlt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        io.KeySuper = (e.key.keysym.mod & KMOD_GUI) != 0;
+    }
 }
 
 void Inspector::gamePanel() {

@@ -13,13 +13,16 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include <SDL_events.h>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
@@ -31,7 +34,6 @@
 struct ImGuiContext;
 struct ImDrawData;
 struct SDL_Window;
-union SDL_Event;
 
 namespace shipyard::inspector {
 
@@ -77,6 +79,9 @@ private:
     void fieldRow(engine::Component& c, const FieldView& v, const std::string& id);
     void operationRows(engine::Component& c, const std::string& id);
     void setAndRecord(engine::Component& c, const FieldView& v, const std::string& id, const nlohmann::json& value);
+    // Hands an event to ImGui's SDL backend, a key let go in the frame it (or a mouse button)
+    // went down only after the panels have seen it down (they read the keys once a frame).
+    void toPanels(const SDL_Event& e);
     // A text box kept while the designer types, taken when they leave it: true then, with `out`.
     bool editedText(const char* label, const std::string& id, const std::string& current, std::string& out,
                     bool multiline = false);
@@ -93,6 +98,9 @@ private:
     std::string search_;
     std::map<std::string, std::string> buffers_;   // text boxes being typed in, by id
     std::set<std::string> typing_;
+    std::bitset<512> downThisFrame_;             // scancodes gone down since the last build
+    bool pressedThisFrame_ = false;              // a mouse button too
+    std::vector<SDL_Event> letGoAfterFrame_;     // their releases, held for the next frame
     std::map<std::string, std::string> errors_;    // the last refusal of a field or operation, by id
     std::string saveStatus_;
     std::array<double, engine::kFrameParts> partAverages_{};   // seconds, smoothed over frames

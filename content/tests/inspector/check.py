@@ -101,18 +101,13 @@ class Game:
     def click(self, at, ctrl=False):
         self.xdo("mousemove", "--window", self.window, str(at[0]), str(at[1]))
         time.sleep(0.1)
-        if ctrl:
-            self.xdo("keydown", "ctrl")
-        self.xdo("click", "1")
-        if ctrl:
-            self.picture()   # held until the click has been seen with it, however slow the frames
-            self.xdo("keyup", "ctrl")
+        # Ctrl goes down and up around the click in far less than a frame: the panels still
+        # see the click made with it.
+        self.xdo(*(["keydown", "ctrl", "click", "1", "keyup", "ctrl"] if ctrl else ["click", "1"]))
 
     def key(self, name):
-        # Held until a frame has seen it, as a finger does (the panels read keys once a frame).
-        self.xdo("keydown", name)
-        self.picture()
-        self.xdo("keyup", name)
+        # A tap quicker than a frame, which the panels must still see.
+        self.xdo("key", "--delay", "0", name)
 
     def still(self, quiet=1.5, timeout=15):
         """Whether the snapshots stop coming (the world runs no frame) within `timeout` s."""
