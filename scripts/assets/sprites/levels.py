@@ -40,8 +40,10 @@ SCENES = {
                 model("pallet", (0, 0, 5)) + model("container_green", (-11, 0, 0)) +
                 model("container_orange", (-11, 2.59, 0)),
                 (-6, 3.2, 17), (0, 2.4, 0)),
-    3: lambda: (yard() + model("ship_hull", (0, 0, 0), (0, 90, 0)) + crane(0, -4, 4) +
-                model("crew_worker", (-3, 0, 9), (0, -20, 0)),
+    3: lambda: (yard() + model("ship_hull", (0, 0, 0), (0, 90, 0)) +
+                model("crane_rails", (0, 0, -4), size=(0.2, 1, 0.4)) + model("dock_marker", (0, 0, 9), size=(2, 1, 1.2)) +
+                model("hull_block", (-2, 1, 9)) + model("hull_block", (2, 1, 9)) +
+                model("crew_worker", (-3, 0, 12), (0, -20, 0)),
                 (-14, 8, 22), (0, 3, 0)),
     4: lambda: (yard() + crane(0, 3, 5) + model("hull_block", (3, 3.2, 0)) + model("ship_hull", (-9, 0, -6)) +
                 model("pallet", (-9, 0, 8)) + model("plate", (-9, 0.3, 8)),
