@@ -1,6 +1,7 @@
 # The rifle of the savannah level (content/models/rifle.glb): a wooden stock, a steel barrel
 # and action, a telescopic sight and the sling. 1.15 m long, the muzzle towards +Z, the
-# origin at the grip so a hand holds it there.
+# origin at the grip so a hand holds it there. And the wooden rack it waits in
+# (content/models/rifle_rack.glb).
 from kit import glb, paths
 from kit.mesh import Mesh, Xf, box, frustum
 
@@ -26,8 +27,25 @@ def rifle():
     return m
 
 
+def rack():
+    """A 1.4 m wide stand of planks, 1.2 m tall, its front (+Z) with a notched bar the rifle
+    leans in and a trough at the foot for the butt; floor at y 0."""
+    m = Mesh("rifle_rack")
+    m.material("wood", texture=paths.read("textures/wood.png"), tile=0.8, roughness=0.7)
+    for x in (-0.65, 0.65):
+        box(m, (0.1, 1.2, 0.1), (1, 1, 1), Xf(at=(x, 0.6, 0)), mat="wood")
+        box(m, (0.12, 0.08, 0.6), (1, 1, 1), Xf(at=(x, 0.04, 0.1)), mat="wood")   # feet
+    box(m, (1.4, 0.1, 0.08), (1, 1, 1), Xf(at=(0, 1.05, 0.05)), mat="wood")     # the notched bar
+    for k in range(5):
+        box(m, (0.03, 0.06, 0.1), DARK, Xf(at=(-0.4 + k * 0.2, 1.12, 0.06)))
+    box(m, (1.4, 0.12, 0.3), (1, 1, 1), Xf(at=(0, 0.1, 0.25)), mat="wood")     # the trough
+    box(m, (1.3, 0.05, 0.22), (0.3, 0.22, 0.15), Xf(at=(0, 0.17, 0.25)))
+    return m
+
+
 def generate():
     glb.write(rifle())
+    glb.write(rack())
 
 
 if __name__ == "__main__":
