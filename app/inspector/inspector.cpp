@@ -226,19 +226,32 @@ void Inspector::hierarchyPanel() {
         ImGui::InputTextWithHint("##search", "search by name", &search_);
         ImGui::BeginChild("rows");
         std::string scene;
-        for (const HierarchyRow& r : hierarchyRows(world_, search_)) {
+        const std::vector<HierarchyRow> rows = hierarchyRows(world_, search_);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const HierarchyRow& r = rows[i];
             if (r.scene != scene) {
                 scene = r.scene;
                 ImGui::TextDisabled("%s", scene.c_str());
             }
+            const bool parent = i + 1 < rows.size() && rows[i + 1].depth > r.depth && rows[i + 1].scene == r.scene;
+            // Roots open on their first showing, the rest folded; a search opens every row it shows.
+            ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_OpenOnArrow |
+                                       ImGuiTreeNodeFlags_NoTreePushOnOpen;
+            if (!parent) flags |= ImGuiTreeNodeFlags_Leaf;
+            if (r.depth == 0) flags |= ImGuiTreeNodeFlags_DefaultOpen;
+            if (r.object == selected_) flags |= ImGuiTreeNodeFlags_Selected;
+            if (!search_.empty()) ImGui::SetNextItemOpen(true);
             ImGui::PushID(static_cast<int>(r.object.index));
-            ImGui::Indent(static_cast<float>(r.depth + 1) * 12);
+            ImGui::Indent(static_cast<float>(r.depth + 1) * 12);   // never 0, which Indent takes for its default
             if (!r.activeInHierarchy || !r.match) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-            if (ImGui::Selectable(r.name.c_str(), r.object == selected_)) selected_ = r.object;
+            const bool open = ImGui::TreeNodeEx(r.name.c_str(), flags);
             if (!r.activeInHierarchy || !r.match) ImGui::PopStyleColor();
+            if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) selected_ = r.object;
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s%s", r.path.c_str(), r.activeSelf ? "" : " (inactive)");
             ImGui::Unindent(static_cast<float>(r.depth + 1) * 12);
             ImGui::PopID();
+            if (parent && !open)
+                while (i + 1 < rows.size() && rows[i + 1].depth > r.depth && rows[i + 1].scene == r.scene) ++i;
         }
         ImGui::EndChild();
     }
