@@ -15,6 +15,7 @@ failures = []
 def check(cond, what):
     if not cond:
         failures.append(what)
+    return cond
 
 def expand(text, quick):
     out = []
@@ -283,6 +284,22 @@ tmp, end, objs, log = play(6, "level6_bitten.script", 2, unlock_before=6, lost=T
 check(comp(objs["/Player"], "Health")["isDead"] is True, "the lions bit the player down")
 check(text_of(objs, "/Canvas/GameOver/Reason") == "The lions got you.",
       f"the game-over screen says why: {text_of(objs, '/Canvas/GameOver/Reason')!r}")
+
+# Buildings are solid: held W from level 1's start walks the player up to the office's door
+# (its front stands at z 22.4), not into the office.
+tmp = tempfile.mkdtemp(prefix="shipyard-gameplay-")
+db = sqlite3.connect(os.path.join(tmp, "prefs.db"))
+db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID")
+db.executemany("INSERT INTO prefs VALUES (?, ?)", [("level", 1), ("levelUnlock", 1), ("Tutorial", 1)])
+db.commit()
+db.close()
+open(os.path.join(tmp, "run.script"), "w").write("wait 1\nkey W down\nwait 14\nkey W up\nquit\n")
+p = subprocess.run([shipyard, "--headless", "--content", content, "--scene", "Gameplay", "--prefs", os.path.join(tmp, "prefs.db"),
+                    "--script", os.path.join(tmp, "run.script"), "--dump", os.path.join(tmp, "dump.json"), "--seed", "7"],
+                   capture_output=True, text=True, timeout=120)
+if check(p.returncode == 0, f"walking into the office: the run exits 0 (got {p.returncode}: {p.stderr})"):
+    player = next(o for o in json.load(open(os.path.join(tmp, "dump.json")))["objects"] if o["path"] == "/Player")
+    check(21 < player["position"][2] < 22.4, f"the office stops the player at its door: {player['position']}")
 
 # The same levels on the other screens players have: 4:3 and 19.5:9. Nothing the player taps
 # may overlap, lie off the screen or under the banner at any of the moments checked.
