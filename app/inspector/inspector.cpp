@@ -149,8 +149,8 @@ ImDrawData* Inspector::build(glm::vec2 windowSize, glm::vec2 drawableSize, doubl
 
 void Inspector::toPanels(const SDL_Event& e) {
     const bool isKey = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
-    const auto code = static_cast<std::size_t>(e.key.keysym.scancode);
-    if (isKey && code < downThisFrame_.size()) {
+    const auto code = isKey ? static_cast<std::size_t>(e.key.keysym.scancode) : downThisFrame_.size();
+    if (code < downThisFrame_.size()) {
         // At a low frame rate a quick tap (Enter, Backspace) goes down and up within one frame,
         // which ImGui, reading the keys' state once a frame, would never see; nor would it see
         // Ctrl held for a click when both are let go before the frame.

@@ -2,6 +2,9 @@
 // The inspector's panels drawn with the game's GL device, over what the window shows: ImGui's
 // indexed triangles are unrolled into the device's UI stream, cut to their clip rectangles on
 // the CPU (triangle_clip.h) and drawn with the UI program in runs of one texture (its font).
+// Not ImGui's own OpenGL 3 renderer as Debian builds it: that one loads desktop GL through
+// GLX, which neither the window's GLES context nor the off-screen EGL one is, and it would
+// change GL state behind the device, which keeps track of its own.
 #pragma once
 
 #include <vector>
