@@ -37,11 +37,15 @@ test-sanitize:
 	MESA_SHADER_CACHE_DISABLE=true $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSHIPYARD_SANITIZE=ON -DSHIPYARD_BENCH=OFF $(CMAKE_FLAGS)"
 
 # Every suite in bench/, each pinned to 1 core and then to 2 (rendering to 2 and to 8), the
-# highest-numbered ones up to BENCH_CPU (default the last), then bench/REPORT.md.
+# highest-numbered ones up to BENCH_CPU (default the last), then bench/REPORT.md. Each run is
+# kept in $(BUILD)/bench-runs; BENCH_ONLY=bench_render (comma-separated names) runs just those
+# again and takes the others' figures from their kept runs.
 BENCH_CPU ?= auto
+BENCH_ONLY ?=
 bench: build
 	python3 scripts/bench_report.py --bench-dir $(BUILD)/bench --out bench/REPORT.md --notes bench/NOTES.md \
-		--cpu $(BENCH_CPU) --command "make bench"
+		--cpu $(BENCH_CPU) --keep $(BUILD)/bench-runs --reuse $(BUILD)/bench-runs \
+		$(if $(BENCH_ONLY),--only $(BENCH_ONLY)) --command "make bench$(if $(BENCH_ONLY), BENCH_ONLY=$(BENCH_ONLY))"
 
 # Fuzzes what the game reads from outside (libFuzzer, clang) in build-fuzz, FUZZ_SECONDS per target (default 30).
 fuzz: setup

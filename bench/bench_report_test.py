@@ -210,6 +210,24 @@ class WholeReport(unittest.TestCase):
         self.assertIn("What is timed: ours: World::frame with N float tweens", report)
         self.assertIn("A profile lives here.", report)
 
+    def test_a_binary_run_again_joins_the_others_kept_runs_in_one_report(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            bench, kept, out = Path(tmp) / "bench", Path(tmp) / "kept", Path(tmp) / "REPORT.md"
+            bench.mkdir()
+            self.fake(bench / "bench_tween", {"benchmarks": [run("BM_TweenFloat_Ours/65536", 4), run("BM_TweenFloat_Peer/65536", 10)]})
+            self.fake(bench / "bench_feed", {"benchmarks": [run("BM_Feed_Ours", 12), run("BM_Feed_Peer", 10)]})
+            common = ["--bench-dir", str(bench), "--out", str(out), "--cpu", "none", "--repetitions", "1"]
+            br.main(common + ["--only", "bench_tween,bench_feed", "--keep", str(kept)])
+            self.fake(bench / "bench_feed", {"benchmarks": [run("BM_Feed_Ours", 10), run("BM_Feed_Peer", 10)]})
+            self.fake(bench / "bench_tween", {"benchmarks": []})   # would miss its figures, were it run
+            br.main(common + ["--only", "bench_feed", "--reuse", str(kept)])
+            report = out.read_text()
+        self.assertIn("| bench_feed | feed reading: ours/peer at most 1.05x | 1 | 1.00x (10 us vs 10 us) | met |", report)
+        self.assertIn("| bench_tween | float tweens at 65536: ours/peer at most 0.5x | 1 | 0.40x (4 us vs 10 us) | met |", report)
+        # Neither run nor kept: its targets stand in the report without a figure.
+        self.assertIn("| bench_physics | trigger contacts, 1k zones x 10k colliders at 10k: ours/peer at most 1.25x | 1 | "
+                      "not run | no figure |", report)
+
     @staticmethod
     def fake(path: Path, doc: dict):
         """A bench binary that writes `doc` where --benchmark_out says."""

@@ -318,7 +318,7 @@ HOT_PATHS = [
             _tap_target),
     HotPath("bench_levels", "Level frames: heap allocations of the game's own frames",
             "ours: World::frame of the gameplay scene at each level, counting every operator new of the process "
-            "over steady-state frames, and over the frames in which level 4's sounds start; no peer",
+            "over 600 steady-state frames, the frames in which a sound starts counted apart; no peer",
             _level_allocations),
     HotPath("bench_render", "Rendering: frames of the gameplay scene, off-screen on llvmpipe",
             "ours: one frame of the gameplay scene drawn by the GL renderer off-screen (EGL, surfaceless) and read "
@@ -390,6 +390,18 @@ def git_revision(repo: Path) -> str:
         return rev + (" with uncommitted changes" if dirty else "")
     except (OSError, subprocess.CalledProcessError):
         return "unknown"
+
+
+def _now() -> str:
+    return datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+
+
+def _read_kept(path: Path) -> Optional[dict]:
+    try:
+        kept = json.loads(path.read_text())
+        return kept if all(k in kept for k in ("doc", "command", "load", "at")) else None
+    except (OSError, ValueError):
+        return None
 
 
 def load_average() -> str:
@@ -491,7 +503,7 @@ def render_report(machine: dict, sections: list[dict], notes: str) -> str:
                     lines.append(f"| {r.name} | {_fmt_ns(r.real_ns)} | {_counters_text(r)} |")
                 lines.append("")
             shown = [re.sub(r"^--benchmark_out=.*", "--benchmark_out=OUT.json", a) for a in run["command"]]
-            lines += [f"Command: `{' '.join(shown)}` (load average {run['load']} before it)", ""]
+            lines += [f"Command: `{' '.join(shown)}` (run at {run['at']}, load average {run['load']} before it)", ""]
     if notes.strip():
         lines += ["## Notes", "", notes.strip(), ""]
     return "\n".join(lines)
@@ -510,6 +522,10 @@ def main(argv: list[str]) -> int:
                          "a binary pinned to n cores gets that core and the n-1 below it")
     ap.add_argument("--only", help="run only these binaries (comma-separated names), for a quick look")
     ap.add_argument("--build", default="RelWithDebInfo", help="build type, for the report")
+    ap.add_argument("--keep", type=Path, help="keep each run's output in this folder")
+    ap.add_argument("--reuse", type=Path,
+                    help="with --only: the other binaries' figures from their runs kept in this folder, so that "
+                         "one spoiled figure can be run again and the report stays whole")
     args = ap.parse_args(argv)
 
     cores = os.cpu_count() or 1
@@ -530,14 +546,27 @@ def main(argv: list[str]) -> int:
                    and p.name not in known)
     only = set(args.only.split(",")) if args.only else None
     for path in HOT_PATHS + [HotPath(name, f"Other benchmark {name}", "see its source") for name in extra]:
-        if only and path.binary not in only:
+        reuse = only is not None and path.binary not in only
+        if reuse and not args.reuse:
             continue
         binary = args.bench_dir / path.binary
         section = {"path": path, "runs": []}
         for n in path.cores:
             run = {"cores": n, "pairs": [], "others": [], "error": "", "command": [str(binary)], "verdicts": [],
-                   "load": load_average()}
-            if not binary.exists():
+                   "load": load_average(), "at": _now()}
+            saved = args.reuse / f"{path.binary}.{n}.json" if args.reuse else None
+            if reuse:
+                # A binary not asked for this time: its last kept run, so the report stays whole.
+                kept = _read_kept(saved) if saved else None
+                if kept is None:
+                    run["error"] = "Not run this time, and no kept run"
+                    run["verdicts"] = [Verdict(v.target, "not run", None, graded=v.graded) for v in _judge(path, {}, [], n)]
+                else:
+                    run.update(command=kept["command"], load=kept["load"], at=kept["at"])
+                    results = parse_results(kept["doc"])
+                    run["pairs"], run["others"] = pair_results(results)
+                    run["verdicts"] = _judge(path, results, run["pairs"], n)
+            elif not binary.exists():
                 run["error"] = "Not built"
                 run["verdicts"] = [Verdict(v.target, "not built", None, graded=v.graded) for v in _judge(path, {}, [], n)]
             elif last is not None and n > last + 1:
@@ -554,6 +583,10 @@ def main(argv: list[str]) -> int:
                     results = parse_results(doc)
                     run["pairs"], run["others"] = pair_results(results)
                     run["verdicts"] = _judge(path, results, run["pairs"], n)
+                    if args.keep:
+                        args.keep.mkdir(parents=True, exist_ok=True)
+                        (args.keep / f"{path.binary}.{n}.json").write_text(json.dumps(
+                            {"doc": doc, "command": cmd, "load": run["load"], "at": run["at"]}))
             for v in run["verdicts"]:
                 v.cores = n
             section["runs"].append(run)
