@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -18,6 +19,7 @@ struct AudioClip {
     std::vector<std::int16_t> samples;   // empty for a streamed clip
     std::filesystem::path streamFile;    // set for a streamed clip
     std::size_t streamFrames = 0;
+    std::string path;   // relative to the content folder, as the first to load it named it
 
     bool streamed() const { return !streamFile.empty(); }
     std::size_t frames() const {

@@ -29,8 +29,7 @@ namespace {
 
 // An Ogg Vorbis clip is streamed while it plays: here its header is read and its first
 // stretch decoded, so a broken file is refused now rather than heard as silence later.
-std::shared_ptr<const AudioClip> probeVorbis(const std::filesystem::path& file, const std::string& key,
-                                             std::string& error) {
+std::shared_ptr<AudioClip> probeVorbis(const std::filesystem::path& file, const std::string& key, std::string& error) {
     std::unique_ptr<VorbisStream> stream = VorbisStream::open(file, error);
     if (stream) {
         std::vector<std::int16_t> first(1024 * static_cast<std::size_t>(stream->channels()));
@@ -59,7 +58,8 @@ bool isVorbis(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> AudioClipCache::load(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<const AudioClip> AudioClipCache::load(const std::filesystem::path& file, std::string& error,
+                                                      const std::string& path) {
     std::error_code ec;
     const std::string key = file.lexically_normal().string();
     if (!std::filesystem::is_regular_file(file, ec)) {
@@ -76,11 +76,12 @@ std::shared_ptr<const AudioClip> AudioClipCache::load(const std::filesystem::pat
     if (auto it = cache.find(key); it != cache.end() && it->second.size == size && it->second.modified == modified)
         return it->second.clip;
     if (isVorbis(file)) {
-        std::shared_ptr<const AudioClip> clip = probeVorbis(file, key, error);
+        std::shared_ptr<AudioClip> clip = probeVorbis(file, key, error);
         if (!clip) {
             cache.erase(key);
             return nullptr;
         }
+        clip->path = path;
         cache[key] = {clip, size, modified};
         return clip;
     }
@@ -94,11 +95,12 @@ std::shared_ptr<const AudioClip> AudioClipCache::load(const std::filesystem::pat
         error = "cannot read " + key;
         return nullptr;
     }
-    std::shared_ptr<const AudioClip> clip = readWav(bytes, error);
+    std::shared_ptr<AudioClip> clip = readWav(bytes, error);
     if (!clip) {
         cache.erase(key);
         return nullptr;
     }
+    clip->path = path;
     cache[key] = {clip, size, modified};
     return clip;
 }

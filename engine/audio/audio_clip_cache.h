@@ -16,8 +16,9 @@ namespace engine {
 class AudioClipCache {
 public:
     // The clip of `file`, or nullptr with `error` set (missing, unreadable, not a WAV or Ogg
-    // Vorbis file we read).
-    static std::shared_ptr<const AudioClip> load(const std::filesystem::path& file, std::string& error);
+    // Vorbis file we read). A clip read now keeps `path` (the name its scene gives it).
+    static std::shared_ptr<const AudioClip> load(const std::filesystem::path& file, std::string& error,
+                                                 const std::string& path = {});
     static void clear();
 
     // WAV files larger than this are refused rather than read into memory.

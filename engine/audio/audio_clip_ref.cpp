@@ -7,7 +7,7 @@
 namespace engine {
 
 AudioClipRef AudioClipRef::load(const std::filesystem::path& contentDir, const std::string& path, std::string& error) {
-    auto clip = AudioClipCache::load(contentDir / path, error);
+    auto clip = AudioClipCache::load(contentDir / path, error, path);
     if (!clip) return {};
     return {path, std::move(clip)};
 }

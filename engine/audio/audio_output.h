@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -25,12 +26,17 @@ constexpr int kAudioCategories = 2;
 struct Voice {
     VoiceId id = 0;
     std::shared_ptr<const AudioClip> clip;
-    std::string path;          // relative to the content folder
+    // Relative to the content folder; empty where it is the clip's own path, which saves a
+    // copy per sound started.
+    std::string path;
     float volume = 1;          // 0..1
     bool loop = false;
     float spatialBlend = 0;    // 0 flat, 1 fully positional
     glm::vec3 position{0};     // the source's world position when it started
     AudioCategory category = AudioCategory::effects;
+
+    // The clip's path, for the trace and for outputs that name what they play.
+    std::string_view clipPath() const { return path.empty() && clip ? std::string_view(clip->path) : std::string_view(path); }
 };
 
 // The scene's ears (the active AudioListener): a positional voice is heard from where it is

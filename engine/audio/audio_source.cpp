@@ -17,7 +17,7 @@ AudioSystem& AudioSource::audio() const { return world().service<AudioSystem>();
 AudioSource::Playback AudioSource::start(const AudioClipRef& c, float gain, bool looping) {
     Voice v;
     v.clip = c.clip;
-    v.path = c.path;
+    if (!c.clip || c.clip->path != c.path) v.path = c.path;
     v.volume = std::clamp(volume * gain, 0.0f, 1.0f);
     v.loop = looping;
     v.spatialBlend = spatialBlend;

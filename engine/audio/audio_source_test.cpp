@@ -36,7 +36,7 @@ public:
     void move(VoiceId, glm::vec3 p) override { placing.push_back("move to " + std::to_string(static_cast<int>(p.x))); }
     void start(const Voice& v) override {
         categories.push_back(v.category);
-        calls.push_back("start " + v.path + (v.loop ? " loop" : "") + " volume " + std::to_string(v.volume).substr(0, 4));
+        calls.push_back("start " + std::string(v.clipPath()) + (v.loop ? " loop" : "") + " volume " + std::to_string(v.volume).substr(0, 4));
     }
     void stop(VoiceId) override { calls.push_back("stop"); }
     void setPaused(bool p) override { calls.push_back(p ? "pause" : "resume"); }
@@ -102,6 +102,25 @@ TEST_F(AudioTest, PlayLastsTheClipLengthAndIsTraced) {
     run(0.1);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(sounds(), std::vector<std::string>{"audio/one.wav"});
+}
+
+// One file named two ways shares one clip; each play is traced, and reaches the output, by
+// the name its own source gives it.
+TEST_F(AudioTest, AClipNamedTwoWaysIsTracedByEachName) {
+    std::string error;
+    const AudioClipRef sameFile = AudioClipRef::load(root, "audio/./half.wav", error);
+    ASSERT_EQ(sameFile.clip, halfSecond.clip) << error;
+    RecordingOutput output;
+    world.service<AudioSystem>().setOutput(&output);
+    source->clip = sameFile;
+    source->Play();
+    source->PlayOneShot(halfSecond);
+    world.service<AudioSystem>().setOutput(nullptr);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"audio/./half.wav", "audio/half.wav"}));
+    std::vector<std::string> started;
+    for (const std::string& call : output.calls)
+        if (call.starts_with("start ")) started.push_back(call.substr(0, call.find(" volume")));
+    EXPECT_EQ(started, (std::vector<std::string>{"start audio/./half.wav", "start audio/half.wav"}));
 }
 
 TEST_F(AudioTest, PlayAgainRestartsFromTheStart) {

@@ -89,7 +89,7 @@ VoiceId AudioSystem::start(Voice voice) {
     voice.id = nextVoice_++;
     if (nextVoice_ == 0) nextVoice_ = 1;
     // Building a trace line costs allocations; a game with no trace to write makes none.
-    if (Trace& trace = world_.service<Trace>(); trace.wanted()) trace.write("sound", {{"clip", voice.path}});
+    if (Trace& trace = world_.service<Trace>(); trace.wanted()) trace.write("sound", {{"clip", voice.clipPath()}});
     if (output_) output_->start(voice);
     return voice.id;
 }
@@ -102,7 +102,7 @@ void AudioSystem::playMusic(const AudioClipRef& clip, float volume) {
     if (!clip) return;
     Voice v;
     v.clip = clip.clip;
-    v.path = clip.path;
+    if (clip.clip->path != clip.path) v.path = clip.path;
     v.volume = std::clamp(volume, 0.0f, 1.0f);
     v.loop = true;
     v.category = AudioCategory::music;
