@@ -11,7 +11,9 @@
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -27,8 +29,6 @@
 
 namespace {
 
-constexpr int kZones = 1000;
-constexpr int kMovers = 10000;
 constexpr float kZoneSize = 4;
 constexpr float kMoverRadius = 0.5f;
 constexpr float kStepTime = 0.05f;   // phase advance per step of the movers' wandering
@@ -37,17 +37,22 @@ constexpr float kStepTime = 0.05f;   // phase advance per step of the movers' wa
 constexpr int kWarmSteps = 5;
 constexpr int kTimedSteps = 50;
 
-// Zones on a 40 x 25 grid 8 m apart; movers scattered over the same ground, each wandering
-// on its own small loop so contacts begin and end every step.
+// N movers and N/10 zones, the zones on a grid 8 m apart (40 x 25 for 10k movers, the
+// ground growing with N so the crowding stays the same); movers scattered over the same
+// ground, each wandering on its own small loop so contacts begin and end every step.
 struct TriggerScene {
     std::vector<glm::vec3> zones, movers;
     std::vector<float> phases;
 
-    TriggerScene() {
-        for (int i = 0; i < kZones; ++i) zones.push_back({8.0f * (i % 40), 0, 8.0f * (i / 40)});
+    explicit TriggerScene(int moverCount) {
+        const int zoneCount = std::max(1, moverCount / 10);
+        const int columns = std::max(1, static_cast<int>(std::lround(40 * std::sqrt(moverCount / 10000.0))));
+        const int rows = (zoneCount + columns - 1) / columns;
+        for (int i = 0; i < zoneCount; ++i) zones.push_back({8.0f * static_cast<float>(i % columns), 0, 8.0f * static_cast<float>(i / columns)});
         std::mt19937 rng(7);
-        std::uniform_real_distribution<float> x(-4, 316), z(-4, 196), y(-1.5f, 1.5f), ph(0, 6.2832f);
-        for (int i = 0; i < kMovers; ++i) {
+        std::uniform_real_distribution<float> x(-4, 8.0f * static_cast<float>(columns) - 4),
+            z(-4, 8.0f * static_cast<float>(rows) - 4), y(-1.5f, 1.5f), ph(0, 6.2832f);
+        for (int i = 0; i < moverCount; ++i) {
             movers.push_back({x(rng), y(rng), z(rng)});
             phases.push_back(ph(rng));
         }
@@ -57,9 +62,15 @@ struct TriggerScene {
     }
 };
 
-const TriggerScene& triggerScene() {
-    static const TriggerScene s;
-    return s;
+const TriggerScene& triggerScene(std::int64_t movers) {
+    static std::map<std::int64_t, TriggerScene> scenes;
+    return scenes.try_emplace(movers, static_cast<int>(movers)).first->second;
+}
+
+// 1k to 100k movers: the same motion on both sides, fewer timed steps at 100k so a run stays
+// short (a million movers would take minutes a step and is left out).
+void triggerSizes(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond);
 }
 
 // What a game's zone component does with its callbacks, at the least.
@@ -74,7 +85,7 @@ protected:
 };
 
 void BM_TriggerStep_Ours(benchmark::State& state) {
-    const TriggerScene& s = triggerScene();
+    const TriggerScene& s = triggerScene(state.range(0));
     engine::World world;
     // Everything built inactive, then switched on together, as a scene load does.
     std::vector<engine::SceneObject*> built;
@@ -110,7 +121,8 @@ void BM_TriggerStep_Ours(benchmark::State& state) {
     for (auto _ : state) stepOnce();
     state.counters["contacts"] = static_cast<double>(physics.contactCount());
 }
-BENCHMARK(BM_TriggerStep_Ours)->Unit(benchmark::kMillisecond)->Iterations(kTimedSteps);
+BENCHMARK(BM_TriggerStep_Ours)->Arg(1'000)->Arg(10'000)->Iterations(kTimedSteps)->Apply(triggerSizes);
+BENCHMARK(BM_TriggerStep_Ours)->Arg(100'000)->Iterations(kTimedSteps / 10)->Apply(triggerSizes);
 
 btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
@@ -135,7 +147,7 @@ struct BulletWorld {
 };
 
 void BM_TriggerStep_Peer(benchmark::State& state) {
-    const TriggerScene& s = triggerScene();
+    const TriggerScene& s = triggerScene(state.range(0));
     constexpr int kSolid = 1, kTrigger = 2;   // only pairs with a trigger are formed
     BulletWorld b;
     b.world.setForceUpdateAllAabbs(false);
@@ -172,7 +184,8 @@ void BM_TriggerStep_Peer(benchmark::State& state) {
     for (auto _ : state) stepOnce();
     state.counters["contacts"] = static_cast<double>(overlaps.size());
 }
-BENCHMARK(BM_TriggerStep_Peer)->Unit(benchmark::kMillisecond)->Iterations(kTimedSteps);
+BENCHMARK(BM_TriggerStep_Peer)->Arg(1'000)->Arg(10'000)->Iterations(kTimedSteps)->Apply(triggerSizes);
+BENCHMARK(BM_TriggerStep_Peer)->Arg(100'000)->Iterations(kTimedSteps / 10)->Apply(triggerSizes);
 
 constexpr int kLevelBoxes = 1000;
 constexpr int kRays = 100000;
@@ -259,6 +272,6 @@ BENCHMARK(BM_Raycast100k_Peer)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return bench::runWithRatios(
         argc, argv,
-        {{"trigger step, our layer / Bullet directly", "BM_TriggerStep_Ours", "BM_TriggerStep_Peer"},
+        {{"trigger step, our layer / Bullet directly", "BM_TriggerStep_Ours/10000", "BM_TriggerStep_Peer/10000"},
          {"100k ray casts, our layer / Bullet directly", "BM_Raycast100k_Ours", "BM_Raycast100k_Peer"}});
 }

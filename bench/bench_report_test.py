@@ -61,6 +61,7 @@ class ParseResults(unittest.TestCase):
             ("BM_TriggerStep_Ours/iterations:50", "BM_TriggerStep_Ours"),
             ("BM_TweenFloat_Peer/10000/min_time:0.300/repeats:3", "BM_TweenFloat_Peer/10000"),
             ("BM_RoutineResume_Ours/1000/real_time", "BM_RoutineResume_Ours/1000"),
+            ("BM_RenderLevel_Ours/4/process_time/real_time", "BM_RenderLevel_Ours/4"),
             ("BM_Tap_Ours", "BM_Tap_Ours"),
         ]
         for given, expected in cases:

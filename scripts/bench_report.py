@@ -26,7 +26,7 @@ from typing import Callable, Optional
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 # Benchmark options appended to a case name that are not part of what it measures.
-_OPTION_SUFFIX = re.compile(r"/(iterations|repeats|min_time|min_warmup_time|real_time|manual_time|threads)(:[^/]*)?$")
+_OPTION_SUFFIX = re.compile(r"/(iterations|repeats|min_time|min_warmup_time|real_time|process_time|manual_time|threads)(:[^/]*)?$")
 _PAIRED = re.compile(r"^(?P<case>BM_\w+?)_(?P<side>Ours|Peer)(?P<args>/.*)?$")
 
 
