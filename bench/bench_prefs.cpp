@@ -9,11 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/world.h"
@@ -21,27 +19,12 @@
 #include "game/shell/preferences.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh directory per benchmark, removed afterwards.
-struct TempDir {
-    fs::path dir;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "shipyard-bench-prefs-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) dir = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string file(const char* name) const { return (dir / name).string(); }
-};
-
 void BM_PrefsSetInt(benchmark::State& state) {
-    TempDir tmp;
+    bench::TempDir tmp("prefs");
     engine::PrefsStore store(tmp.file("prefs.db"));
     int value = 0;
     for (auto _ : state) store.setInt("score", ++value);
@@ -50,7 +33,7 @@ void BM_PrefsSetInt(benchmark::State& state) {
 BENCHMARK(BM_PrefsSetInt);
 
 void BM_PrefsFlush8_Ours(benchmark::State& state) {
-    TempDir tmp;
+    bench::TempDir tmp("prefs");
     engine::World world;
     world.service<engine::Prefs>().open(tmp.file("prefs.db"));
     auto record = game::Preferences::Instance();
@@ -62,7 +45,7 @@ void BM_PrefsFlush8_Ours(benchmark::State& state) {
 BENCHMARK(BM_PrefsFlush8_Ours)->UseRealTime();
 
 void BM_PrefsFlush8_Peer(benchmark::State& state) {
-    TempDir tmp;
+    bench::TempDir tmp("prefs");
     const int fd = ::open(tmp.file("progress.txt").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) state.SkipWithError("cannot create the file");
     std::array<int, 8> values{3, 4, 0, 1, 1, 1, 0, 0};

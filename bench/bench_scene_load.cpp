@@ -22,6 +22,7 @@
 #include "engine/scene/scene_loader.h"
 
 #include "bench/alloc_counter.h"
+#include "bench/temp_dir.h"
 
 namespace {
 
@@ -45,16 +46,9 @@ std::string makeScene(int objects) {
 
 // A folder of scene files, one per size, written once and removed at exit.
 struct SceneFiles {
-    fs::path dir;
+    bench::TempDir folder{"scenes"};
+    const fs::path& dir = folder.dir;
     std::map<int, std::string> names;
-    SceneFiles() {
-        std::string tmpl = (fs::temp_directory_path() / "shipyard-bench-scenes-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) dir = tmpl;
-    }
-    ~SceneFiles() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     const std::string& file(int objects) {
         auto [it, fresh] = names.try_emplace(objects, "scene" + std::to_string(objects) + ".json");
         if (fresh) std::ofstream(dir / it->second, std::ios::binary) << makeScene(objects);
