@@ -81,7 +81,7 @@ def grass():
     dry, green = (0.66, 0.6, 0.32), (0.42, 0.48, 0.22)
     def shade(x, y):
         c = mix(dry, green, clamp01((patch(x, y) - 0.35) * 2.2))
-        b = blades(x * 4, y * 0.5)   # stalks standing up the texture
+        b = blades(x * 2, y * 2)   # tufts seen from above: no direction, so no streaks at a slant
         k = 0.8 + 0.35 * b + rnd.uniform(-0.04, 0.04)
         return tuple(clamp01(v * k) for v in c)
     return shade
