@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build run test test-sanitize bench fuzz assets screenshots clean
+.PHONY: setup configure build run test test-sanitize bench bench-notes fuzz assets screenshots clean
 
 setup:
 	@bash scripts/setup.sh
@@ -46,6 +46,11 @@ bench: build
 	python3 scripts/bench_report.py --bench-dir $(BUILD)/bench --out bench/REPORT.md --notes bench/NOTES.md \
 		--cpu $(BENCH_CPU) --keep $(BUILD)/bench-runs --reuse $(BUILD)/bench-runs \
 		$(if $(BENCH_ONLY),--only $(BENCH_ONLY)) --command "make bench$(if $(BENCH_ONLY), BENCH_ONLY=$(BENCH_ONLY))"
+
+# bench/REPORT.md written again from the kept runs, running nothing: edited notes taken in.
+bench-notes:
+	python3 scripts/bench_report.py --bench-dir $(BUILD)/bench --out bench/REPORT.md --notes bench/NOTES.md \
+		--cpu $(BENCH_CPU) --reuse $(BUILD)/bench-runs --only "" --command "make bench, notes taken in by make bench-notes"
 
 # Fuzzes what the game reads from outside (libFuzzer, clang) in build-fuzz, FUZZ_SECONDS per target (default 30).
 fuzz: setup

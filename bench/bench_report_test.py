@@ -221,10 +221,15 @@ class WholeReport(unittest.TestCase):
             br.main(common + ["--only", "bench_tween,bench_feed", "--keep", str(kept)])
             self.fake(bench / "bench_feed", {"benchmarks": [run("BM_Feed_Ours", 10), run("BM_Feed_Peer", 10)]})
             self.fake(bench / "bench_tween", {"benchmarks": []})   # would miss its figures, were it run
-            br.main(common + ["--only", "bench_feed", "--reuse", str(kept)])
+            br.main(common + ["--only", "bench_feed", "--reuse", str(kept), "--keep", str(kept)])
             report = out.read_text()
+            # Nothing asked for: the whole report again from the kept runs, no binary run.
+            (bench / "bench_feed").write_text("#!/bin/sh\nexit 3\n")
+            self.assertEqual(br.main(common + ["--only", "", "--reuse", str(kept)]), 0)
+            again = out.read_text()
         self.assertIn("| bench_feed | feed reading: ours/peer at most 1.05x | 1 | 1.00x (10 us vs 10 us) | met |", report)
         self.assertIn("| bench_tween | float tweens at 65536: ours/peer at most 0.5x | 1 | 0.40x (4 us vs 10 us) | met |", report)
+        self.assertIn("| bench_feed | feed reading: ours/peer at most 1.05x | 1 | 1.00x (10 us vs 10 us) | met |", again)
         # Neither run nor kept: its targets stand in the report without a figure.
         self.assertIn("| bench_physics | trigger contacts, 1k zones x 10k colliders at 10k: ours/peer at most 1.25x | 1 | "
                       "not run | no figure |", report)

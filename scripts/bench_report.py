@@ -544,7 +544,8 @@ def main(argv: list[str]) -> int:
     known = {p.binary for p in HOT_PATHS}
     extra = sorted(p.name for p in args.bench_dir.glob("bench_*") if p.is_file() and os.access(p, os.X_OK)
                    and p.name not in known)
-    only = set(args.only.split(",")) if args.only else None
+    # An empty --only runs nothing: with --reuse, the report is written again from the kept runs.
+    only = {name for name in args.only.split(",") if name} if args.only is not None else None
     for path in HOT_PATHS + [HotPath(name, f"Other benchmark {name}", "see its source") for name in extra]:
         reuse = only is not None and path.binary not in only
         if reuse and not args.reuse:
