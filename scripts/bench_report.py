@@ -207,6 +207,9 @@ def _level_allocations(results, pairs):
         a = r.max_allocs_per_frame
         sounds = r.counters.get("sounds")
         extra = "" if sounds is None else f"; {sounds:.0f} sounds started, {r.counters.get('allocs_at_sounds', 0):.0f} allocations in their frames"
+        if "replies" in r.counters:
+            extra += (f"; not graded: {r.counters['replies']:.0f} HTTP requests of the ads started or ended, "
+                      f"{r.counters.get('allocs_at_replies', 0):.0f} allocations in their frames")
         out.append(Verdict(f"level {name.partition('/')[2]}, steady-state frames (sounds starting included): 0 allocations",
                            "no figure" if a is None else f"{a:g} per frame (worst repetition){extra}",
                            None if a is None else a == 0 and r.counters.get("allocs_at_sounds", 0) == 0))
@@ -318,7 +321,8 @@ HOT_PATHS = [
             _tap_target),
     HotPath("bench_levels", "Level frames: heap allocations of the game's own frames",
             "ours: World::frame of the gameplay scene at each level, counting every operator new of the process "
-            "over 600 steady-state frames, the frames in which a sound starts counted apart; no peer",
+            "over 600 steady-state frames, the frames in which a sound starts counted apart, and those in which an HTTP request "
+            "of the ads starts or ends (paced by the network; not graded); no peer",
             _level_allocations),
     HotPath("bench_render", "Rendering: frames of the gameplay scene, off-screen on llvmpipe",
             "ours: one frame of the gameplay scene drawn by the GL renderer off-screen (EGL, surfaceless) and read "
