@@ -590,7 +590,7 @@ bool Device::draw(const DrawCall& call, const char* what) {
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(call.count), GL_UNSIGNED_INT,
                                     offset(static_cast<std::size_t>(call.first) * sizeof(std::uint32_t)),
                                     static_cast<GLsizei>(call.instances));
-            return check("glDrawElementsInstanced", std::string(what) + ", mesh " + m->label);
+            return check("glDrawElementsInstanced", what, m->label);
         }
         case DrawSource::ui:
             if (vao_ != uiVao_) {

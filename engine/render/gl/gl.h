@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 
 #include <string>
+#include <string_view>
 
 namespace engine::gl {
 
@@ -15,6 +16,9 @@ const char* errorName(GLenum error);
 
 // Drains GL's error flags; when one was set, logs one line naming the call and the object
 // ("GL error GL_OUT_OF_MEMORY in glTexImage2D (texture sprites/lock.png)") and returns false.
-bool check(const char* call, const std::string& object);
+// The object's name is put together only then: draws check every call.
+bool check(const char* call, std::string_view object);
+// The same for a draw of a mesh: "(what, mesh label)".
+bool check(const char* call, std::string_view what, std::string_view mesh);
 
 }  // namespace engine::gl
