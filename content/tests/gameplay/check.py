@@ -29,17 +29,22 @@ def expand(text, quick):
             out += [f"wait {m.group(1)}", m.group(2)]
     return "\n".join(out) + "\n"
 
+def run_folder(prefs):
+    """A new folder for one run, its prefs.db holding `prefs` (key, value pairs)."""
+    tmp = tempfile.mkdtemp(prefix="shipyard-gameplay-")
+    db = sqlite3.connect(os.path.join(tmp, "prefs.db"))
+    db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID")
+    db.executemany("INSERT INTO prefs VALUES (?, ?)", prefs)
+    db.commit()
+    db.close()
+    return tmp
+
 def play(level, script_name, reports, unlock_before=1, lost=False, quick=False, size="1280x720"):
     """Runs one level from a stored level number to its level-complete screen (or, `lost`, its
     game-over screen); returns the temp folder, the final dump, its objects by path and the log.
     Scripts check the layout where they choose (check-layout); the end screen is checked too."""
     name = f"level {level} ({script_name}{', quick taps' if quick else ''}{', ' + size if size != '1280x720' else ''})"
-    tmp = tempfile.mkdtemp(prefix="shipyard-gameplay-")
-    db = sqlite3.connect(os.path.join(tmp, "prefs.db"))
-    db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID")
-    db.executemany("INSERT INTO prefs VALUES (?, ?)", [("level", level), ("levelUnlock", unlock_before)])
-    db.commit()
-    db.close()
+    tmp = run_folder([("level", level), ("levelUnlock", unlock_before)])
     text = open(os.path.join(here, script_name)).read()
     # DUMP_SOME_NAME in a script is a dump written to dump_some_name.json in the run's folder.
     text = re.sub(r"\bDUMP_[A-Z_]+\b", lambda m: os.path.join(tmp, m.group(0).lower() + ".json"), text)
@@ -287,12 +292,7 @@ check(text_of(objs, "/Canvas/GameOver/Reason") == "The lions got you.",
 
 # Buildings are solid: held W from level 1's start walks the player up to the office's door
 # (its front stands at z 22.4), not into the office.
-tmp = tempfile.mkdtemp(prefix="shipyard-gameplay-")
-db = sqlite3.connect(os.path.join(tmp, "prefs.db"))
-db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID")
-db.executemany("INSERT INTO prefs VALUES (?, ?)", [("level", 1), ("levelUnlock", 1), ("Tutorial", 1)])
-db.commit()
-db.close()
+tmp = run_folder([("level", 1), ("levelUnlock", 1), ("Tutorial", 1)])
 open(os.path.join(tmp, "run.script"), "w").write("wait 1\nkey W down\nwait 14\nkey W up\nquit\n")
 p = subprocess.run([shipyard, "--headless", "--content", content, "--scene", "Gameplay", "--prefs", os.path.join(tmp, "prefs.db"),
                     "--script", os.path.join(tmp, "run.script"), "--dump", os.path.join(tmp, "dump.json"), "--seed", "7"],
