@@ -9,6 +9,8 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 namespace {
@@ -125,7 +127,20 @@ void FirstPersonController::placeCamera() {
     if (!cam) return;
     const glm::quat view = transform().rotation() * glm::angleAxis(glm::radians(pitch_), glm::vec3(1, 0, 0));
     cam->setRotation(view);
-    if (const Transform* e = eye.get()) cam->setPosition(e->position() - view * glm::vec3(0, 0, cameraDistance));
+    const Transform* e = eye.get();
+    if (!e) return;
+    const glm::vec3 back = view * glm::vec3(0, 0, -1);
+    cam->setPosition(e->position() + back * clearDistanceBehind(e->position(), back));
+}
+
+float FirstPersonController::clearDistanceBehind(glm::vec3 eye, glm::vec3 back) const {
+    // About the half-width of a camera's near plane, so its corners stay out of the wall too.
+    constexpr float kClearance = 0.25f;
+    if (!(cameraDistance > 0)) return 0;
+    // A sphere swept from the eye; the walker's own colliders are not in the way.
+    const auto hit = world().service<PhysicsWorld>().CapsuleCast(eye, kClearance, 2 * kClearance, back, cameraDistance,
+                                                                 kDefaultRaycastLayers, GetComponent<Collider>());
+    return hit ? std::max(0.0f, hit->distance) : cameraDistance;
 }
 
 void FirstPersonController::dumpState(nlohmann::json& out) const {

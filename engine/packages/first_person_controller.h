@@ -34,7 +34,10 @@ public:
     InputButton lookButton;
     Ref<Transform> camera;      // turned with the object and pitched; unset: nothing pitches
     Ref<Transform> eye;         // the camera is put here every frame; unset: it is left where it is
-    float cameraDistance = 0;   // units behind the eye along the view; 0: first person
+    // Units behind the eye along the view; 0: first person. The camera comes nearer where a
+    // solid collider (a wall, the ground when looking up) stands between it and the eye, so
+    // the view never shows the inside of a wall.
+    float cameraDistance = 0;
     float stepLength = 0.8f;    // units walked on the ground between two onStep calls; 0: none
     ActionList onStep;          // runs at every step (the footstep's sound)
 
@@ -55,6 +58,7 @@ private:
     bool looking(const Input& input) const;
     glm::vec2 pitchRange() const;   // (lowest, highest) pitch in degrees
     void placeCamera();
+    float clearDistanceBehind(glm::vec3 eye, glm::vec3 back) const;   // up to cameraDistance
     void countSteps(glm::vec3 before);   // runs onStep for each stepLength walked on the ground
 
     GroundMover mover_;

@@ -293,7 +293,7 @@ TEST_F(Walker, StartsFromTheCamerasAuthoredTilt) {
 TEST_F(Walker, CameraRidesAtTheEyeOrAtItsDistanceBehind) {
     ground();
     FirstPersonController& w = walker({0, 0, 0}, 0);
-    look({600, 200});   // 90 degrees right, 30 up
+    look({600, -200});   // 90 degrees right, 30 down
     stick(0, 1);
     run(1);
     expectNear(cam->transform().position(), eye->transform().position(), 1e-5f);
@@ -302,9 +302,48 @@ TEST_F(Walker, CameraRidesAtTheEyeOrAtItsDistanceBehind) {
     w.cameraDistance = 4;
     frames(1);
     const glm::vec3 view = cam->transform().forward();
-    expectNear(view, {std::cos(glm::radians(30.0f)), std::sin(glm::radians(30.0f)), 0}, 1e-4f);
+    expectNear(view, {std::cos(glm::radians(30.0f)), -std::sin(glm::radians(30.0f)), 0}, 1e-4f);
     expectNear(cam->transform().position(), eye->transform().position() - view * 4.0f, 1e-4f);
 }
+
+// Walker facing north (+Z), its eye 1.62 up; the camera 4 behind it along the view.
+struct CameraBlockCase {
+    const char* name;
+    float lookUp;          // pixels of upward look (200: 30 degrees)
+    glm::vec3 wallAt;      // a 20 x 6 x 1 wall's centre; none when y < -50
+    float expectedBack;    // how far behind the eye the camera ends along the view
+};
+
+class CameraBlocked : public Walker, public ::testing::WithParamInterface<CameraBlockCase> {};
+
+TEST_P(CameraBlocked, ComesInFrontOfWhatStandsBehind) {
+    const CameraBlockCase& c = GetParam();
+    ground();
+    if (c.wallAt.y > -50) box("Wall", c.wallAt, {20, 6, 1});
+    FirstPersonController& w = walker({0, 0, 0}, 0);
+    w.cameraDistance = 4;
+    look({0, c.lookUp});
+    run(0.5);
+    const glm::vec3 view = cam->transform().forward();
+    const glm::vec3 offset = cam->transform().position() - eye->transform().position();
+    EXPECT_NEAR(glm::dot(offset, -view), c.expectedBack, 0.02f);
+    expectNear(offset, -view * glm::dot(offset, -view), 1e-4f);   // still straight behind along the view
+    EXPECT_GT(cam->transform().position().y, 0.2f) << "never under the ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CameraBlocked,
+    ::testing::Values(
+        // Open ground, level view: the whole distance.
+        CameraBlockCase{"NothingBehind", 0, {0, -100, 0}, 4},
+        // A wall whose face is 2 behind the eye: the camera's sphere (0.25) stops at it.
+        CameraBlockCase{"WallBehind", 0, {0, 3, -2.5f}, 1.75f},
+        // A wall 6 behind is out of reach: nothing changes.
+        CameraBlockCase{"WallBeyondTheDistance", 0, {0, 3, -6.5f}, 4},
+        // Looking 30 up swings the camera down behind: held above the ground, where the
+        // sphere touches it, (1.62 - 0.25) / sin 30 = 2.74 back.
+        CameraBlockCase{"GroundWhenLookingUp", 200, {0, -100, 0}, 2.74f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Walker, KeepsThePlaceItIsPutAt) {
     ground();
