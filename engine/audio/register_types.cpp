@@ -4,6 +4,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/music_track.h"
+#include "engine/audio/sound_variants.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ void registerAudioTypes() {
     typeOf<AudioSource>();
     typeOf<AudioListener>();
     typeOf<MusicTrack>();
+    typeOf<SoundVariants>();
 }
 
 }  // namespace engine
