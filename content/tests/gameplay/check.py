@@ -290,16 +290,28 @@ check(comp(objs["/Player"], "Health")["isDead"] is True, "the lions bit the play
 check(text_of(objs, "/Canvas/GameOver/Reason") == "The lions got you.",
       f"the game-over screen says why: {text_of(objs, '/Canvas/GameOver/Reason')!r}")
 
-# Buildings are solid: held W from level 1's start walks the player up to the office's door
-# (its front stands at z 22.4), not into the office.
-tmp = run_folder([("level", 1), ("levelUnlock", 1), ("Tutorial", 1)])
-open(os.path.join(tmp, "run.script"), "w").write("wait 1\nkey W down\nwait 14\nkey W up\nquit\n")
-p = subprocess.run([shipyard, "--headless", "--content", content, "--scene", "Gameplay", "--prefs", os.path.join(tmp, "prefs.db"),
-                    "--script", os.path.join(tmp, "run.script"), "--dump", os.path.join(tmp, "dump.json"), "--seed", "7"],
-                   capture_output=True, text=True, timeout=120)
-if check(p.returncode == 0, f"walking into the office: the run exits 0 (got {p.returncode}: {p.stderr})"):
-    player = next(o for o in json.load(open(os.path.join(tmp, "dump.json")))["objects"] if o["path"] == "/Player")
-    check(21 < player["position"][2] < 22.4, f"the office stops the player at its door: {player['position']}")
+# Buildings, people, trees and machines are solid: the player, put somewhere facing north
+# (as every level starts) and walking on with W held, stops in front of them. Each case: what
+# is in the way, the level, where the player is put (none: the level's start), how long W is
+# held, and the z the player must end between.
+solid_cases = [
+    ("the office, from level 1's start (its front stands at z 22.4)", 1, None, 14, 21, 22.4),
+    ("the foreman in front of the office (at z 21.5)", 1, (3.2, 0, 17), 3, 20, 21.2),
+    ("the harbour crane's west leg (its bogie from z 62)", 1, (20, 0, 56), 3, 60.5, 62),
+    ("an acacia's trunk (at z 30)", 6, (-14, 0, 26), 3, 28.5, 29.5),
+    ("the lookout tower (its posts from z 12.6)", 6, (-3.6, 0, 8), 3, 11, 12.6),
+]
+for what, level, put, seconds, low, high in solid_cases:
+    tmp = run_folder([("level", level), ("levelUnlock", 6), ("Tutorial", 1)])
+    lines = ["wait 1"] + ([f"place /Player {put[0]} {put[1]} {put[2]}"] if put else []) + \
+            ["key W down", f"wait {seconds}", "key W up", "quit"]
+    open(os.path.join(tmp, "run.script"), "w").write("\n".join(lines) + "\n")
+    p = subprocess.run([shipyard, "--headless", "--content", content, "--scene", "Gameplay", "--prefs", os.path.join(tmp, "prefs.db"),
+                        "--script", os.path.join(tmp, "run.script"), "--dump", os.path.join(tmp, "dump.json"), "--seed", "7"],
+                       capture_output=True, text=True, timeout=120)
+    if check(p.returncode == 0, f"walking into {what}: the run exits 0 (got {p.returncode}: {p.stderr})"):
+        player = next(o for o in json.load(open(os.path.join(tmp, "dump.json")))["objects"] if o["path"] == "/Player")
+        check(low < player["position"][2] < high, f"{what} stops the player: {player['position']}")
 
 # The same levels on the other screens players have: 4:3 and 19.5:9. Nothing the player taps
 # may overlap, lie off the screen or under the banner at any of the moments checked.
