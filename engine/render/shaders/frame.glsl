@@ -30,11 +30,13 @@ vec3 toneMap(vec3 c) {
     return c * (mapped / m);
 }
 
+// The sRGB curve from square roots (within a quarter of an 8-bit step of the exact one): a
+// software renderer's pow is many times dearer than its square root.
 vec3 linearToSrgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    vec3 low = c * 12.92;
-    vec3 high = 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055;
-    return mix(low, high, step(vec3(0.0031308), c));
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    vec3 high = 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+    return mix(c * 12.92, high, step(vec3(0.0031308), c));
 }
 
 // How much of the surface colour is left after fog at `distance` metres (1: no fog).

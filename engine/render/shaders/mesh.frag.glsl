@@ -21,23 +21,22 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vEmission;
-in vec2 vSurface;
+in vec3 vAmbient;
+in vec3 vShadow;
+flat in vec4 vEmission;
+flat in vec2 vSurface;
 flat in uvec2 vLights;
 
 out vec4 fragColor;
 
-float sunShadow(vec3 n, float ndl) {
+// One tap of the depth-compare sampler, filtered: a 2x2 comparison, blended, so the edge is
+// soft. Hard: the same tap at the texel's centre, one comparison.
+float sunShadow() {
     if (uSunDirection.w < 0.5 || vSurface.y < 0.5) return 1.0;
-    // Pushed out along the normal, more where the light grazes, so a surface does not shadow itself.
-    vec3 shifted = vWorld + n * (1.0 + 2.0 * (1.0 - ndl)) * uSunColor.w;
-    vec3 s = (uShadowMatrix * vec4(shifted, 1.0)).xyz;
+    vec3 s = vShadow;
     if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    if (uSunDirection.w < 1.5) return texture(uShadowMap, s);
-    // Soft: four filtered taps around the point, each already a 2x2 comparison.
-    float d = 1.5 * uSunDisc.y;
-    return 0.25 * (texture(uShadowMap, s + vec3(-d, -d * 0.5, 0.0)) + texture(uShadowMap, s + vec3(d, d * 0.5, 0.0)) +
-                   texture(uShadowMap, s + vec3(-d * 0.5, d, 0.0)) + texture(uShadowMap, s + vec3(d * 0.5, -d, 0.0)));
+    if (uSunDirection.w < 1.5) s.xy = (floor(s.xy / uSunDisc.y) + 0.5) * uSunDisc.y;
+    return texture(uShadowMap, s);
 }
 
 #ifdef WATER
@@ -74,8 +73,11 @@ void main() {
     n = normalize(n + vec3(-slope.x, 0.0, -slope.y));
     smoothness = max(smoothness, 0.9);
 #endif
-    float up = n.y;
-    vec3 diffuse = up >= 0.0 ? mix(uAmbientEquator.rgb, uAmbientSky.rgb, up) : mix(uAmbientEquator.rgb, uAmbientGround.rgb, -up);
+#ifdef WATER
+    vec3 diffuse = n.y >= 0.0 ? mix(uAmbientEquator.rgb, uAmbientSky.rgb, n.y) : mix(uAmbientEquator.rgb, uAmbientGround.rgb, -n.y);
+#else
+    vec3 diffuse = vAmbient;
+#endif
     vec3 specular = vec3(0.0);
     float shininess = exp2(10.0 * smoothness + 1.0);
     float normalisation = (shininess + 8.0) / 25.1327;
@@ -83,7 +85,7 @@ void main() {
     vec3 l = -uSunDirection.xyz;
     float ndl = dot(n, l);
     if (ndl > 0.0) {
-        vec3 light = uSunColor.rgb * sunShadow(n, ndl) * ndl;
+        vec3 light = uSunColor.rgb * sunShadow() * ndl;
         diffuse += light;
         specular += light * normalisation * pow(max(dot(n, normalize(l + v)), 0.0), shininess);
     }
