@@ -81,7 +81,7 @@ TEST(LightRender, PointAndSpotLightsReachOnlyWhereTheyShine) {
 }
 
 TEST(LightRender, MainLightCastsShadowsOnlyWhenAskedAndWhereAllowed) {
-    enum class Change { none, noShadows, notCasting, notReceiving };
+    enum class Change { none, noShadows, notCasting, notReceiving, plane, planeFacingDown, mirroredPlane };
     struct Case {
         const char* name;
         LightShadows shadows;
@@ -94,6 +94,10 @@ TEST(LightRender, MainLightCastsShadowsOnlyWhenAskedAndWhereAllowed) {
         {"shadows off", LightShadows::None, Change::none, false},
         {"box does not cast", LightShadows::Hard, Change::notCasting, false},
         {"ground does not receive", LightShadows::Hard, Change::notReceiving, false},
+        // An open mesh casts from either side; a mirrored one winds the other way.
+        {"a plane casts", LightShadows::Soft, Change::plane, true},
+        {"a plane facing away from the light casts", LightShadows::Soft, Change::planeFacingDown, true},
+        {"a mirrored plane casts", LightShadows::Soft, Change::mirroredPlane, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +105,11 @@ TEST(LightRender, MainLightCastsShadowsOnlyWhenAskedAndWhereAllowed) {
         Camera& cam = s.camera("Camera", {-6, 7, -6}, {40, 45, 0});
         // Down at 60 degrees, leaning towards +Z: the shadow of a box 2 m up falls about 1.2 m ahead of it.
         s.light("Sun", LightType::Directional, {0, 10, 0}, {60, 0, 0}).shadows = c.shadows;
-        MeshRenderer& box = s.mesh("Box", PrimitiveMesh::box, {0, 2, 0}, {0.8f, 0.2f, 0.2f, 1});
+        const bool plane = c.change == Change::plane || c.change == Change::planeFacingDown || c.change == Change::mirroredPlane;
+        MeshRenderer& box = plane ? s.mesh("Sheet", PrimitiveMesh::plane, {0, 2, 0}, {0.8f, 0.2f, 0.2f, 1}, {0.08f, 1, 0.08f})
+                                  : s.mesh("Box", PrimitiveMesh::box, {0, 2, 0}, {0.8f, 0.2f, 0.2f, 1});
+        if (c.change == Change::planeFacingDown) box.transform().setLocalEulerAngles({180, 0, 0});
+        if (c.change == Change::mirroredPlane) box.transform().setLocalScale({-0.08f, 1, 0.08f});
         MeshRenderer& ground = s.mesh("Ground", PrimitiveMesh::plane, {0, 0, 0}, {0.7f, 0.7f, 0.7f, 1}, {2, 1, 2});
         ground.smoothness = 0;
         if (c.change == Change::notCasting) box.castShadows = false;

@@ -28,6 +28,9 @@ struct MeshData {
 
     std::size_t triangleCount() const { return indices.size() / 3; }
     Bounds bounds() const;
+    // Whether the surface encloses a solid: every edge, corners taken by position (so split
+    // normals and texture seams still join), is met by triangles running it both ways.
+    bool closed() const;
 };
 
 }  // namespace engine

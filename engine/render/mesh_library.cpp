@@ -26,6 +26,7 @@ ModelPart MeshLibrary::upload(const MeshData& data, const std::string& label) {
     part.mesh = device_.createMesh(data.vertices, data.indices, label);
     part.indexCount = static_cast<std::uint32_t>(data.indices.size());
     part.bounds = data.bounds();
+    part.closed = data.closed();
     part.id = nextId_++;
     return part;
 }

@@ -32,6 +32,7 @@ struct ModelPart {
     std::shared_ptr<const Texture> picture;   // the model's own, or null
     bool blend = false;
     float alphaCutoff = 0;
+    bool closed = false;              // encloses a solid (MeshData::closed)
 };
 
 struct Model {

@@ -46,6 +46,7 @@ TEST(PrimitiveMesh, SolidsAreClosedOutwardFacingAndOfTheirSize) {
         const Bounds b = m.bounds();
         EXPECT_NEAR(glm::length(b.max - b.min - s.extent), 0, 1e-4f);
         EXPECT_NEAR(glm::length(b.max + b.min), 0, 1e-4f) << "centred on the origin";
+        EXPECT_TRUE(m.closed()) << "the shadow pass culls a closed mesh's far side";
         const float v = signedVolume(m);
         EXPECT_GT(v, 0) << "triangles face inwards";
         EXPECT_NEAR(v / s.volume, 1, s.tolerance);
@@ -76,6 +77,28 @@ TEST(PrimitiveMesh, RoundSurfacesAreSmoothAndEdgesSharp) {
         out = out || glm::length(v.normal - glm::vec3(1, 0, 0)) < 1e-4f;
     }
     EXPECT_TRUE(up && out);
+}
+
+// A closed surface has no edge run one way only; the corners are joined by position, as a
+// box's are where its faces meet with different normals.
+TEST(PrimitiveMesh, ClosedOnlyWithoutAHoleOrAFlippedTriangle) {
+    const MeshData& box = primitiveMesh(PrimitiveMesh::box);
+    MeshData holed = box;
+    holed.indices.resize(holed.indices.size() - 3);
+    MeshData flipped = box;
+    std::swap(flipped.indices[0], flipped.indices[1]);
+    MeshData doubled = primitiveMesh(PrimitiveMesh::plane);   // a sheet with both faces: closed, nothing behind it
+    const std::size_t n = doubled.indices.size();
+    for (std::size_t t = 0; t < n; t += 3)
+        doubled.indices.insert(doubled.indices.end(), {doubled.indices[t], doubled.indices[t + 2], doubled.indices[t + 1]});
+    const struct {
+        const char* name;
+        const MeshData& mesh;
+        bool closed;
+    } cases[] = {{"box", box, true},          {"box with a triangle gone", holed, false},
+                 {"box with a triangle flipped", flipped, false}, {"plane", primitiveMesh(PrimitiveMesh::plane), false},
+                 {"plane with both faces", doubled, true},        {"nothing", MeshData{}, false}};
+    for (const auto& c : cases) EXPECT_EQ(c.mesh.closed(), c.closed) << c.name;
 }
 
 TEST(PrimitiveMesh, PlaneIsTenByTenFacingUp) {

@@ -166,8 +166,9 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
     const bool transparent = tint.w < 1 || part.blend;
     if (tint.w <= 0) return;
 
+    const bool mirrored = det < 0;
     if (r.castShadows && !transparent && shadowsMode_) {
-        Caster c{part.mesh, part.indexCount, part.id, box, {}};
+        Caster c{part.mesh, part.indexCount, part.id, part.closed, mirrored, box, {}};
         fillInstance(c.instance, world, tint, r, part.alphaCutoff);
         casters_.push_back(c);
     }
@@ -183,7 +184,6 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
     gl::InstanceData instance;
     fillInstance(instance, world, tint, r, part.alphaCutoff);
     mostObjectLights_ = std::max(mostObjectLights_, chooseLights(box, instance.lights));
-    const bool mirrored = det < 0;
     if (transparent) {
         Draw d;
         d.mesh = part.mesh;
@@ -307,8 +307,10 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
     shadowDraws_.clear();
     shadowPass_.clear();
     if (shadows) {
-        // Casters grouped by mesh, so each mesh is one draw.
-        std::stable_sort(casters_.begin(), casters_.end(), [](const Caster& a, const Caster& b) { return a.part < b.part; });
+        // Casters grouped by mesh and cull side, so each is one draw.
+        std::stable_sort(casters_.begin(), casters_.end(), [](const Caster& a, const Caster& b) {
+            return a.part != b.part ? a.part < b.part : a.mirrored < b.mirrored;
+        });
         // What can receive a shadow: the view, out to the distance shadows cover.
         Frustum receivers = frustum_;
         const glm::vec3 forward = camera->transform().forward();
@@ -317,10 +319,12 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
         for (const Caster& c : casters_) {
             if (!castsInto(fit, c.box) || !receivers.reachedAlong(c.box, towardShadow)) continue;
             ++stats_.shadowCasters;
-            if (shadowDraws_.empty() || shadowDraws_.back().mesh != c.mesh) {
+            if (shadowDraws_.empty() || shadowDraws_.back().mesh != c.mesh || shadowDraws_.back().mirrored != c.mirrored) {
                 Draw d;
                 d.mesh = c.mesh;
                 d.indexCount = c.indexCount;
+                d.mirrored = c.mirrored;
+                d.closed = c.closed;
                 d.firstInstance = static_cast<std::uint32_t>(stream_.size());
                 shadowPass_.add(c.part, static_cast<std::uint32_t>(shadowDraws_.size()));
                 shadowDraws_.push_back(d);
@@ -355,8 +359,11 @@ void SceneRenderer::drawShadowPass(const ShadowFit& fit) {
         const Draw& d = shadowDraws_[item.index];
         gl::DrawCall call;
         call.program = programs_.shadow;
-        // Both sides, so planes and open shells cast too; the offset keeps surfaces off their own shadow.
+        // A closed mesh's faces towards the light are what the light sees of it, and culling the
+        // far ones halves its triangles; open ones (planes, shells) cast from both sides. The
+        // offset keeps surfaces off their own shadow.
         call.state = gl::state::depthTest | gl::state::depthWrite | gl::state::polygonOffset;
+        if (d.closed) call.state |= d.mirrored ? gl::state::cullFront : gl::state::cullBack;
         call.mesh = d.mesh;
         call.count = d.indexCount;
         call.firstInstance = d.firstInstance;

@@ -1,6 +1,7 @@
 // engine/render/scene_renderer.h
 // The 3D view from the main camera, as three passes of draw items:
-//   shadow       the main directional light's shadow map (casters batched by mesh);
+//   shadow       the main directional light's shadow map (casters batched by mesh; of a
+//                closed mesh only the faces towards the light, of an open one both sides);
 //   opaque       meshes batched by mesh, picture and cull side, each batch one instanced
 //                draw, sorted to change state least; then the sky at the far plane;
 //   transparent  meshes with alpha below 1, one draw each, far to near.
@@ -86,6 +87,7 @@ private:
         bool mirrored = false;
         bool transparent = false;
         bool cutout = false;        // opaque with an alpha cutoff: drawn by the program that discards
+        bool closed = false;        // shadow casters: the mesh encloses a solid
         std::uint32_t firstInstance = 0, instances = 0;
         std::vector<gl::InstanceData> pending;   // opaque batches: gathered, then streamed
     };
@@ -122,6 +124,7 @@ private:
     struct Caster {
         gl::MeshHandle mesh;
         std::uint32_t indexCount, part;
+        bool closed, mirrored;
         Bounds box;
         gl::InstanceData instance;
     };
