@@ -1,10 +1,13 @@
 // Where taps go: sorting order, hierarchy order, covering and transparent targets, groups,
-// buttons that cannot be pressed, and clicks that need a press and a release on one button.
+// buttons that cannot be pressed, clicks that need a press and a release on one button, and
+// changes made by code or tweens just before a tap.
 #include "engine/ui/event_system.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
+#include "engine/tween/ui_tweens.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/scroll_snap.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_test_fixture.h"
@@ -124,6 +127,76 @@ TEST_F(Taps, DisabledCanvasOrInactiveElementTakesNothing) {
     events.tap(kCentre);
     EXPECT_EQ(below, 2);
     EXPECT_EQ(top, 0);
+}
+
+// A tap lays the UI out again from the fields as they are: nobody has to say they changed.
+TEST_F(Taps, ChangesMadeJustBeforeATapCountForIt) {
+    struct Scene {
+        Button& back;    // first in the hierarchy, covering the screen
+        Button& front;   // in a panel on the right, drawn over the back one where they meet
+        SceneObject& panel;
+    };
+    struct Case {
+        const char* name;
+        bool frontStartsOnThePoint;
+        void (*change)(Scene&, World&);
+        bool frontTakesIt;
+    };
+    auto rect = [](Component& c) { return c.GetComponent<RectTransform>(); };
+    static constexpr double kFrame = 1.0 / 60;
+    const Case cases[] = {
+        {"moved onto the point by code", false, [](Scene& s, World&) {
+             s.front.GetComponent<RectTransform>()->anchoredPosition = {-300, 0};
+         }, true},
+        {"tweened onto the point", false, [](Scene& s, World& w) {
+             tween::anchoredPositionX(*s.front.GetComponent<RectTransform>(), -300, 0.2f);
+             for (int i = 0; i < 15; ++i) w.frame(kFrame);
+         }, true},
+        {"its panel moved onto the point", false, [](Scene& s, World&) {
+             s.panel.GetComponent<RectTransform>()->anchoredPosition = {0, 0};
+         }, true},
+        {"its panel scaled over the point", false, [](Scene& s, World&) {
+             s.panel.transform().setLocalScale({8, 8, 1});
+         }, true},
+        {"tweened off the point", true, [](Scene& s, World& w) {
+             tween::anchoredPositionY(*s.front.GetComponent<RectTransform>(), 300, 0.2f);
+             for (int i = 0; i < 15; ++i) w.frame(kFrame);
+         }, false},
+        {"its image's raycastTarget turned off", true, [](Scene& s, World&) {
+             s.front.GetComponent<Image>()->raycastTarget = false;
+         }, false},
+        {"its image disabled", true, [](Scene& s, World&) { s.front.GetComponent<Image>()->setEnabled(false); }, false},
+        {"its panel's group stops blocking", true, [](Scene& s, World&) {
+             s.panel.GetComponent<CanvasGroup>()->blocksRaycasts = false;
+         }, false},
+        {"its panel's group disabled", true, [](Scene& s, World&) {
+             auto* g = s.panel.GetComponent<CanvasGroup>();
+             g->blocksRaycasts = false;
+             g->setEnabled(false);   // a disabled group blocks nothing
+         }, true},
+        {"the back one brought to the front", true, [](Scene& s, World&) {
+             s.back.transform().SetSiblingIndex(1);
+         }, false},
+        {"its panel deactivated", true, [](Scene& s, World&) { s.panel.SetActive(false); }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        int backClicks = 0, frontClicks = 0;
+        SceneObject& c = canvas("Canvas");
+        Button& back = button(c, "Back", backClicks, {0, 0}, {1280, 720});
+        SceneObject& panel = element(c, "Panel", {300, 0}, {200, 200});
+        panel.AddComponent<CanvasGroup>();
+        Button& front = button(panel, "Front", frontClicks);
+        Scene scene{back, front, panel};
+        if (k.frontStartsOnThePoint) rect(front)->anchoredPosition = {-300, 0};
+        EXPECT_EQ(events.hitTest(kCentre), k.frontStartsOnThePoint ? &front.gameObject() : &back.gameObject());
+
+        k.change(scene, world);
+        events.tap(kCentre);
+        EXPECT_EQ(frontClicks, k.frontTakesIt ? 1 : 0);
+        EXPECT_EQ(backClicks, k.frontTakesIt ? 0 : 1);
+        world.DestroyImmediate(c);
+    }
 }
 
 TEST_F(Taps, ImageSwitchedOnWhileItsObjectIsOffTakesNoTap) {

@@ -2,8 +2,8 @@
 #include "engine/ui/ui_layout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -32,13 +32,6 @@ T* as(Component* c) {
     return &c->type() == &typeOf<T>() ? static_cast<T*>(c) : nullptr;
 }
 
-// Bitwise sameness of float data: any change shows; only -0 against +0, or a NaN, costs a
-// needless recompute.
-template <class T>
-bool sameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 }  // namespace
 
 bool UiAffine::inverseApply(glm::vec2 p, glm::vec2& out) const {
@@ -55,11 +48,10 @@ bool UiNode::contains(glm::vec2 screen) const {
 }
 
 bool UiNode::isTouchTarget() const {
-    // Active and enabled, not just enabled: a component switched on while its object is
-    // off says nothing, so the node list may still hold it.
-    return (image && image->raycastTarget && image->isActiveAndEnabled()) ||
-           (rawImage && rawImage->raycastTarget && rawImage->isActiveAndEnabled()) ||
-           (text && text->raycastTarget && text->isActiveAndEnabled());
+    // As the list was built: a component switched on while its object is off says nothing,
+    // and stays off here until the object comes back, which its hook announces.
+    return ((on & kImage) && image->raycastTarget) || ((on & kRawImage) && rawImage->raycastTarget) ||
+           ((on & kText) && text->raycastTarget);
 }
 
 UiLayout::UiLayout(World& world) : world_(world), screen_(world.service<Screen>()) {}
@@ -69,10 +61,15 @@ void UiLayout::changed(const Component& c) {
 }
 
 const std::vector<UiNode>& UiLayout::refresh() {
-    if (dirty_ || !layoutAll(nullptr)) {
+    if (dirty_ || !survey()) {
         rebuild();
-        layoutAll(nullptr);
+        survey();
     }
+    const glm::vec2 screen = screen_.size();
+    nextPass();
+    for (UiNode& n : nodes_)
+        if (n.shown) lay(n, screen);
+    paint();
     return nodes_;
 }
 
@@ -91,25 +88,16 @@ bool UiLayout::inPlace(const UiNode& n) const {
     return n.watch.leaf || n.transform->children().size() == n.watch.childCount;
 }
 
-bool UiLayout::layoutAll(Pick* pick) {
+bool UiLayout::survey() {
     for (UiNode& n : nodes_) {
         if (!inPlace(n)) return false;
         if (!n.shown) continue;
-        place(n);
-        if (pick) consider(n, *pick);
+        const UiNode* p = n.parent < 0 ? nullptr : &nodes_[static_cast<std::size_t>(n.parent)];
+        const bool blocks = !(n.on & UiNode::kGroup) || n.group->blocksRaycasts;
+        n.blocksRaycasts = p ? p->blocksRaycasts && blocks : blocks;
+        n.sortingOrder = n.canvas ? n.canvas->sortingOrder : p ? p->sortingOrder : 0;
     }
     return true;
-}
-
-void UiLayout::consider(const UiNode& n, Pick& pick) {
-    // The cheap tests first: the box is in the node itself, the touch-target flags are not.
-    const glm::vec2 p = pick.point;
-    if (n.sortingOrder < pick.order || !n.blocksRaycasts || p.x < n.screenMin.x || p.y < n.screenMin.y ||
-        p.x > n.screenMax.x || p.y > n.screenMax.y)
-        return;
-    if ((!n.axisAligned && !n.contains(p)) || !n.isTouchTarget()) return;
-    pick.best = &n;
-    pick.order = n.sortingOrder;
 }
 
 void UiLayout::rebuild() {
@@ -153,6 +141,10 @@ void UiLayout::addSubtree(SceneObject& o, std::int32_t parent, std::uint32_t sib
         if (!n.text) n.text = as<Text>(p);
         if (!n.button) n.button = as<Button>(p);
     }
+    // The object is active here, so enabled is active and enabled.
+    auto flag = [](const Component* c, std::uint8_t bit) { return c && c->enabled() ? bit : std::uint8_t{0}; };
+    n.on = flag(n.image, UiNode::kImage) | flag(n.rawImage, UiNode::kRawImage) | flag(n.text, UiNode::kText) |
+           flag(n.group, UiNode::kGroup) | flag(n.button, UiNode::kButton);
     if (n.canvas && !n.canvas->enabled()) return;
     n.shown = true;
     n.watch.leaf = false;
@@ -162,65 +154,40 @@ void UiLayout::addSubtree(SceneObject& o, std::int32_t parent, std::uint32_t sib
     for (std::uint32_t i = 0; i < children.size(); ++i) addSubtree(children[i]->gameObject(), index, i);
 }
 
-void UiLayout::place(UiNode& n) {
-    const bool groupOn = n.group && n.group->enabled();
-    const float alpha = groupOn ? n.group->alpha : 1.0f;
-    const bool blocks = !groupOn || n.group->blocksRaycasts;
+void UiLayout::lay(UiNode& n, glm::vec2 screen) {
+    n.laidIn = pass_;
     const UiNode* p = n.parent < 0 ? nullptr : &nodes_[static_cast<std::size_t>(n.parent)];
-    n.groupAlpha = p ? p->groupAlpha * alpha : alpha;
-    n.blocksRaycasts = p ? p->blocksRaycasts && blocks : blocks;
-    n.sortingOrder = n.canvas ? n.canvas->sortingOrder : p ? p->sortingOrder : 0;
-    n.tint = p ? p->tint : glm::vec4(1);
-    if (n.button && n.button->isActiveAndEnabled()) n.tint *= n.button->tint();
-
-    UiNode::Basis& b = n.basis;
-    if (!p) {
-        const glm::vec2 screen = screen_.size();
-        n.moved = !b.valid || !sameBits(screen, b.sizeDelta);
-        if (n.moved) {
-            b.sizeDelta = screen;
-            b.valid = true;
-            lay(n, nullptr);
-        }
-        return;
-    }
-    const glm::vec3 scale = n.transform->localScale();
-    const glm::quat rotation = n.transform->localRotation();
-    const RectTransform* r = n.rect;
-    n.moved = !b.valid || p->moved || !sameBits(scale, b.scale) || !sameBits(rotation, b.rotation) ||
-              (r && !(sameBits(r->anchorMin, b.anchorMin) && sameBits(r->anchorMax, b.anchorMax) &&
-                      sameBits(r->pivot, b.pivot) && sameBits(r->anchoredPosition, b.anchoredPosition) &&
-                      sameBits(r->sizeDelta, b.sizeDelta)));
-    if (!n.moved) return;
-    if (r) b = {r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta, scale, rotation, true};
-    else b = {glm::vec2(0), glm::vec2(1), glm::vec2(0.5f), glm::vec2(0), glm::vec2(0), scale, rotation, true};
-    lay(n, p);
-}
-
-void UiLayout::lay(UiNode& n, const UiNode* p) {
-    const UiNode::Basis& b = n.basis;
     if (!p) {
         n.min = {0, 0};
-        n.max = b.sizeDelta;
+        n.max = n.screenMax = screen;
+        n.screenMin = {0, 0};
         n.toScreen = {};
-    } else {
-        const auto [pivotPosition, size] = RectTransform::place(p->min, p->max, b.anchorMin, b.anchorMax, b.pivot,
-                                                                b.anchoredPosition, b.sizeDelta);
-        n.min = -size * b.pivot;
-        n.max = size + n.min;
-        if (p->axisAligned && b.rotation.w == 1.0f && b.scale.x > 0 && b.scale.y > 0) {
-            // Most of a UI: unturned, so the map is a scale and a shift.
-            const glm::vec2 parentScale(p->toScreen.x.x, p->toScreen.y.y);
-            const glm::vec2 scale = parentScale * glm::vec2(b.scale);
-            const glm::vec2 origin = p->toScreen.origin + parentScale * pivotPosition;
-            n.toScreen = {{scale.x, 0}, {0, scale.y}, origin};
-            n.axisAligned = true;
-            n.screenMin = origin + scale * n.min;
-            n.screenMax = origin + scale * n.max;
-            return;
-        }
-        n.toScreen = p->toScreen * localMap(b.scale, b.rotation, pivotPosition);
+        n.axisAligned = true;
+        return;
     }
+    // Worked out afresh each time: a few multiplications, cheaper than telling whether
+    // anything they come from changed.
+    const RectTransform* r = n.rect;
+    const auto [pivotPosition, size] =
+        r ? RectTransform::place(p->min, p->max, r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta)
+          : RectTransform::place(p->min, p->max, glm::vec2(0), glm::vec2(1), glm::vec2(0.5f), glm::vec2(0), glm::vec2(0));
+    const glm::vec2 pivot = r ? r->pivot : glm::vec2(0.5f);
+    n.min = -size * pivot;
+    n.max = size + n.min;
+    const glm::vec3 scale = n.transform->localScale();
+    const glm::quat rotation = n.transform->localRotation();
+    if (p->axisAligned && rotation.w == 1.0f && scale.x > 0 && scale.y > 0) {
+        // Most of a UI: unturned, so the map is a scale and a shift.
+        const glm::vec2 parentScale(p->toScreen.x.x, p->toScreen.y.y);
+        const glm::vec2 s = parentScale * glm::vec2(scale);
+        const glm::vec2 origin = p->toScreen.origin + parentScale * pivotPosition;
+        n.toScreen = {{s.x, 0}, {0, s.y}, origin};
+        n.axisAligned = true;
+        n.screenMin = origin + s * n.min;
+        n.screenMax = origin + s * n.max;
+        return;
+    }
+    n.toScreen = p->toScreen * localMap(scale, rotation, pivotPosition);
     const UiAffine& m = n.toScreen;
     n.axisAligned = m.x.y == 0 && m.y.x == 0 && m.x.x > 0 && m.y.y > 0;
     const glm::vec2 a = m.apply(n.min), c = m.apply(n.max);
@@ -231,6 +198,17 @@ void UiLayout::lay(UiNode& n, const UiNode* p) {
         const glm::vec2 d = m.apply({n.min.x, n.max.y}), e = m.apply({n.max.x, n.min.y});
         n.screenMin = glm::min(glm::min(a, c), glm::min(d, e));
         n.screenMax = glm::max(glm::max(a, c), glm::max(d, e));
+    }
+}
+
+void UiLayout::paint() {
+    for (UiNode& n : nodes_) {
+        if (!n.shown) continue;
+        const UiNode* p = n.parent < 0 ? nullptr : &nodes_[static_cast<std::size_t>(n.parent)];
+        const float alpha = n.on & UiNode::kGroup ? n.group->alpha : 1.0f;
+        n.groupAlpha = p ? p->groupAlpha * alpha : alpha;
+        n.tint = p ? p->tint : glm::vec4(1);
+        if (n.on & UiNode::kButton) n.tint *= n.button->tint();
     }
 }
 
@@ -251,15 +229,45 @@ const UiNode* UiLayout::locate(const SceneObject& o) {
     return find(o);
 }
 
-const UiNode* UiLayout::hitTest(glm::vec2 point) {
-    // Picked while laying out: one walk over the nodes, not two.
-    Pick pick{point};
-    if (dirty_ || !layoutAll(&pick)) {
-        rebuild();
-        pick = {point};
-        layoutAll(&pick);
+void UiLayout::nextPass() {
+    if (++pass_ != 0) return;
+    // Wrapped round: no node may look laid out already.
+    for (UiNode& n : nodes_) n.laidIn = 0;
+    pass_ = 1;
+}
+
+void UiLayout::layWithParents(UiNode& n, glm::vec2 screen) {
+    // Parents first; iterative, since nothing bounds how deep a scene nests its elements.
+    chain_.clear();
+    for (UiNode* up = &n; up->laidIn != pass_; up = &nodes_[static_cast<std::size_t>(up->parent)]) {
+        chain_.push_back(up);
+        if (up->parent < 0) break;
     }
-    return pick.best;
+    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) lay(**it, screen);
+}
+
+const UiNode* UiLayout::hitTest(glm::vec2 point) {
+    if (dirty_ || !survey()) {
+        rebuild();
+        survey();
+    }
+    // From the top down, laying out only the touch targets met on the way (and their
+    // parents): once one is hit, only a higher sorting order can still come over it.
+    const glm::vec2 screen = screen_.size();
+    nextPass();
+    const UiNode* best = nullptr;
+    int order = INT_MIN;
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        UiNode& n = *it;
+        if (!n.shown || !n.blocksRaycasts || n.sortingOrder <= order || !n.isTouchTarget()) continue;
+        layWithParents(n, screen);
+        const bool inBox = (point.x >= n.screenMin.x) & (point.y >= n.screenMin.y) & (point.x <= n.screenMax.x) &
+                           (point.y <= n.screenMax.y);
+        if (!inBox || (!n.axisAligned && !n.contains(point))) continue;
+        best = &n;
+        order = n.sortingOrder;
+    }
+    return best;
 }
 
 const std::vector<const UiNode*>& UiLayout::drawList() {

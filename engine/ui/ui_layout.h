@@ -7,17 +7,17 @@
 // The node list is rebuilt only when the UI's shape changed: a UI component enabled,
 // disabled or destroyed, or an object with one activated or deactivated (the components'
 // hooks say so), or an object of the UI added, removed or moved in the hierarchy (seen by
-// checking each node's place in its parent's children, a few loads). Fields are read
-// afresh on every refresh, so changes made by code or tweens count at once; a node whose
-// fields and parent are as they were keeps its rectangle.
+// checking each node's place in its parent's children, a few loads). So whether a
+// component is active and enabled is taken once per rebuild; every other field (the
+// rectangles, scale and rotation, raycastTarget, blocksRaycasts, sorting orders, the screen
+// size) is read afresh on every refresh and hit test, so changes made by code or tweens
+// count at once without anyone announcing them.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/world.h"
 
@@ -44,28 +44,45 @@ struct UiAffine {
     bool inverseApply(glm::vec2 p, glm::vec2& out) const;
 };
 
-struct UiNode {
-    SceneObject* object = nullptr;
-    Transform* transform = nullptr;
-    RectTransform* rect = nullptr;   // null: the element fills its parent
+struct alignas(64) UiNode {
+    // What a hit test reads of every node, in its first 64 bytes: a tap looks at them all.
+    std::int32_t parent = -1;        // index of the parent node; -1 for a top-level canvas
+    std::uint32_t laidIn = 0;        // the layout pass that laid it out last
+    bool shown = false;              // active, and not a disabled canvas
+    // Active and enabled when the list was built; a change of that rebuilds it.
+    enum On : std::uint8_t { kImage = 1, kRawImage = 2, kText = 4, kGroup = 8, kButton = 16 };
+    std::uint8_t on = 0;
+    bool blocksRaycasts = true;      // false when a group on the way turns taps off
+    bool axisAligned = true;         // neither turned nor mirrored: the box is the rectangle
+    std::int16_t sortingOrder = 0;   // of the nearest canvas
     Canvas* canvas = nullptr;
     CanvasGroup* group = nullptr;
     Image* image = nullptr;
     RawImage* rawImage = nullptr;
     Text* text = nullptr;
-    Button* button = nullptr;
-    std::int32_t parent = -1;        // index of the parent node; -1 for a top-level canvas
-    bool shown = false;              // active, and not a disabled canvas
+    Transform* transform = nullptr;
 
-    // Laid out by refresh() and hitTest().
+    // Where the node stood when the list was built, to notice that it moved.
+    struct Watch {
+        const std::vector<Transform*>* siblings = nullptr;   // the parent node's children
+        Transform* parent = nullptr;
+        std::uint32_t siblingIndex = 0;
+        std::uint32_t childCount = 0;
+        bool leaf = false;           // children not listed: inactive, or a disabled canvas
+    } watch;
+
+    // The rectangle, worked out by refresh() and hitTest(); a hit test lays out only the
+    // touch targets it meets on its way down from the top, and their parents.
+    RectTransform* rect = nullptr;   // null: the element fills its parent
     glm::vec2 min{0}, max{0};        // own rectangle, in its own space (pivot at 0, 0)
-    UiAffine toScreen;
     glm::vec2 screenMin{0}, screenMax{0};   // bounding box on screen
-    bool axisAligned = true;         // neither turned nor mirrored: the box is the rectangle
+    UiAffine toScreen;
+
+    // Laid out by refresh() only: what drawing needs and a tap does not.
     float groupAlpha = 1;            // product of the enabled groups' opacities on the way down
-    bool blocksRaycasts = true;      // false when a group on the way turns taps off
-    std::int16_t sortingOrder = 0;   // of the nearest canvas
     glm::vec4 tint{1};               // product of the enabled buttons' state tints on the way down
+    SceneObject* object = nullptr;
+    Button* button = nullptr;
 
     // A picture's or text's own colour as drawn: times the tint and the group opacity.
     glm::vec4 tinted(glm::vec4 color) const { return color * tint * glm::vec4(1, 1, 1, groupAlpha); }
@@ -75,26 +92,6 @@ struct UiNode {
     glm::vec2 screenCenter() const { return toScreen.apply((min + max) * 0.5f); }
     // An active, enabled image, raw image or text with raycastTarget on.
     bool isTouchTarget() const;
-
-    // What the rectangle was last worked out from. Most refreshes change nothing, so a node
-    // whose parent stayed put and whose own fields are as they were keeps its rectangle.
-    struct Basis {
-        glm::vec2 anchorMin{0}, anchorMax{0}, pivot{0}, anchoredPosition{0};
-        glm::vec2 sizeDelta{0};      // at a top canvas: the screen size
-        glm::vec3 scale{0};
-        glm::quat rotation{1, 0, 0, 0};
-        bool valid = false;
-    } basis;
-    bool moved = true;               // its rectangle changed in the last refresh
-
-    // Where the node stood when the list was built, to notice that it moved.
-    struct Watch {
-        Transform* parent = nullptr;
-        const std::vector<Transform*>* siblings = nullptr;   // the parent node's children
-        std::uint32_t siblingIndex = 0;
-        std::uint32_t childCount = 0;
-        bool leaf = false;           // children not listed: inactive, or a disabled canvas
-    } watch;
 };
 
 class UiLayout final : public Service {
@@ -120,20 +117,18 @@ public:
     static void changed(const Component& c);
 
 private:
-    // The best touch target so far of a hit test done while laying out.
-    struct Pick {
-        glm::vec2 point;
-        const UiNode* best = nullptr;
-        int order = INT_MIN;
-    };
-    // Lays every node out (and picks, with `pick`); false, part way, when a node is no
-    // longer where the list has it.
-    bool layoutAll(Pick* pick);
-    static void consider(const UiNode& n, Pick& pick);
     bool inPlace(const UiNode& n) const;
-    void place(UiNode& n);
-    // Works out the rectangle and screen map from the parent's and the node's basis.
-    void lay(UiNode& n, const UiNode* parent);
+    // Checks that every node is where the list has it (false, part way, when one is not)
+    // and works out what decides taps: sorting orders and raycast blocking.
+    bool survey();
+    // Works out the rectangle and the screen map from the parent's.
+    void lay(UiNode& n, glm::vec2 screen);
+    // Starts a layout pass: nothing is laid out in it yet.
+    void nextPass();
+    // lay(), after whichever of its parents are not laid out in this pass.
+    void layWithParents(UiNode& n, glm::vec2 screen);
+    // Group opacities and button tints, for drawing.
+    void paint();
     void rebuild();
     void findCanvases(SceneObject& o);
     void addSubtree(SceneObject& o, std::int32_t parent, std::uint32_t siblingIndex);
@@ -142,6 +137,8 @@ private:
     Screen& screen_;
     std::vector<UiNode> nodes_;
     std::vector<const UiNode*> draw_;
+    std::vector<UiNode*> chain_;   // layWithParents' scratch
+    std::uint32_t pass_ = 0;       // counts layout passes, so a hit test lays each node once
     bool dirty_ = true;
 };
 
