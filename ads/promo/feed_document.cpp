@@ -32,16 +32,12 @@ bool prefixed(const char* name) {
     return false;
 }
 
-NamespaceState stateBelow(NamespaceState parent, pugi::xml_node element) {
-    bool defaultIsSet = parent.defaultIsSet;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        const char* name = a.name();
-        if (name[0] == 'x' && std::strcmp(name, "xmlns") == 0) {
-            defaultIsSet = *a.value() != '\0';
-            break;
-        }
-    }
-    const bool inNamespace = defaultIsSet || prefixed(element.name());
+// `plainName`: the element was found by a plain name, so it carries no prefix.
+NamespaceState stateBelow(NamespaceState parent, pugi::xml_node element, bool plainName = false) {
+    // One look-up inside the library rather than a walk over the attributes through its calls.
+    const pugi::xml_attribute xmlns = element.attribute("xmlns");
+    const bool defaultIsSet = xmlns ? *xmlns.value() != '\0' : parent.defaultIsSet;
+    const bool inNamespace = defaultIsSet || (!plainName && prefixed(element.name()));
     return {parent.plain && !inNamespace, defaultIsSet};
 }
 
@@ -97,7 +93,7 @@ void collect(pugi::xml_node at, NamespaceState state, std::string_view path, Fee
     const std::size_t slash = path.find('/');
     const std::string name(path.substr(0, slash));
     for (pugi::xml_node e = at.child(name.c_str()); e; e = e.next_sibling(name.c_str())) {
-        const NamespaceState below = stateBelow(state, e);
+        const NamespaceState below = stateBelow(state, e, true);
         if (slash == std::string_view::npos) {
             if (below.plain) out.push_back(e);
         } else if (below.plain) {
