@@ -199,11 +199,14 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
         transparentPass_.add(farToNear(glm::length(box.centre() - eye_)), index);
         return;
     }
+    // Batches stay from frame to frame with their instance lists, so a steady scene makes none.
     const BatchKey key{part.id, texture.id(), water, mirrored};
     auto [it, fresh] = batchIndex_.try_emplace(key, static_cast<std::uint32_t>(opaque_.size()));
-    if (fresh) {
-        opaque_.emplace_back();
-        Draw& d = opaque_.back();
+    if (fresh) opaque_.emplace_back();
+    Draw& d = opaque_[it->second];
+    if (d.pending.empty()) {
+        // First use this frame: into the pass, with what the part has now.
+        ++batchesUsed_;
         d.mesh = part.mesh;
         d.indexCount = part.indexCount;
         d.texture = texture;
@@ -212,7 +215,7 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
         d.cutout = part.alphaCutoff > 0;
         opaquePass_.add(stateKey(water != nullptr, texture.id(), part.id, mirrored), it->second);
     }
-    opaque_[it->second].pending.push_back(instance);
+    d.pending.push_back(instance);
 }
 
 SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 screenSize) {
@@ -260,9 +263,14 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
     frame_.sunDisc = glm::vec4(std::cos(glm::radians(std::clamp(look.sunSize, 0.0f, 30.0f))), 0, 0, sunDrawn ? 1 : 0);
 
     // Meshes into batches, transparent draws and shadow casters.
-    batchIndex_.clear();
+    // Batches unused for a frame are kept for the next, unless they have come to outnumber
+    // the used ones (a scene that changed): then they start again.
+    if (opaque_.size() > 2 * batchesUsed_ + 64) {
+        batchIndex_.clear();
+        opaque_.clear();
+    }
+    batchesUsed_ = 0;
     for (Draw& d : opaque_) d.pending.clear();
-    opaque_.clear();
     transparent_.clear();
     transparentInstances_.clear();
     casters_.clear();

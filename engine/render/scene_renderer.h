@@ -117,7 +117,8 @@ private:
     std::vector<FrameLight> frameLights_;
     std::vector<std::pair<float, std::uint32_t>> lightScores_;
     std::unordered_map<BatchKey, std::uint32_t, BatchKeyHash> batchIndex_;
-    std::vector<Draw> opaque_;
+    std::vector<Draw> opaque_;          // batches, kept across frames; unused ones have no instances
+    std::size_t batchesUsed_ = 0;       // of opaque_, this frame
     std::vector<Draw> transparent_;
     std::vector<gl::InstanceData> transparentInstances_;
     std::vector<float> transparentDepth_;
