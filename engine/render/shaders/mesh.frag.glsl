@@ -24,7 +24,7 @@ in vec4 vColor;
 in vec3 vAmbient;
 in vec3 vShadow;
 flat in vec4 vEmission;
-flat in vec2 vSurface;
+flat in vec3 vSurface;
 flat in uvec2 vLights;
 
 out vec4 fragColor;
@@ -32,7 +32,7 @@ out vec4 fragColor;
 // One tap of the depth-compare sampler, filtered: a 2x2 comparison, blended, so the edge is
 // soft. Hard: the same tap at the texel's centre, one comparison.
 float sunShadow() {
-    if (uSunDirection.w < 0.5 || vSurface.y < 0.5) return 1.0;
+    if (uSunDirection.w < 0.5 || vSurface.z < 0.5) return 1.0;
     vec3 s = vShadow;
     if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     if (uSunDirection.w < 1.5) s.xy = (floor(s.xy / uSunDisc.y) + 0.5) * uSunDisc.y;
@@ -67,20 +67,15 @@ void main() {
     vec3 toEye = uCamera.xyz - vWorld;
     float distance = length(toEye);
     vec3 v = toEye / max(distance, 1e-4);
-    float smoothness = vSurface.x;
 #ifdef WATER
     vec2 slope = waveSlope(vWorld.xz);
     n = normalize(n + vec3(-slope.x, 0.0, -slope.y));
-    smoothness = max(smoothness, 0.9);
-#endif
-#ifdef WATER
     vec3 diffuse = n.y >= 0.0 ? mix(uAmbientEquator.rgb, uAmbientSky.rgb, n.y) : mix(uAmbientEquator.rgb, uAmbientGround.rgb, -n.y);
 #else
     vec3 diffuse = vAmbient;
 #endif
     vec3 specular = vec3(0.0);
-    float shininess = exp2(10.0 * smoothness + 1.0);
-    float normalisation = (shininess + 8.0) / 25.1327;
+    float shininess = vSurface.x, normalisation = vSurface.y;
 
     vec3 l = -uSunDirection.xyz;
     float ndl = dot(n, l);

@@ -23,7 +23,7 @@ out vec4 vColor;
 out vec3 vAmbient;
 out vec3 vShadow;             // shadow-map coordinates (0..1 in x, y and depth)
 flat out vec4 vEmission;
-flat out vec2 vSurface;       // smoothness, receives shadows
+flat out vec3 vSurface;       // the highlight's shininess and its normalisation, receives shadows
 flat out uvec2 vLights;
 
 void main() {
@@ -38,7 +38,13 @@ void main() {
     vUv = aUv;
     vColor = aColor * aTint;
     vEmission = aEmission;
-    vSurface = vec2(aNormal0.w, aNormal1.w);
+    // Blinn-Phong's exponent by smoothness, normalised so a sharper highlight is brighter.
+#ifdef WATER
+    float shininess = exp2(10.0 * max(aNormal0.w, 0.9) + 1.0);
+#else
+    float shininess = exp2(10.0 * aNormal0.w + 1.0);
+#endif
+    vSurface = vec3(shininess, (shininess + 8.0) / 25.1327, aNormal1.w);
     vLights = aLights;
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
