@@ -1,7 +1,8 @@
-// Per-pixel light: a hemisphere of ambient light, the main directional light with its shadow,
-// up to eight point, spot or further directional lights, a specular highlight from each;
-// then emission, the tone map, fog, and sRGB out. With WATER: waves by moving normals and a
-// fresnel tint. With OPAQUE the picture's alpha is 1, and nothing is cut out unless CUTOUT.
+// Per-pixel light: the hemisphere's ambient light (from the corners), the main directional
+// light with its shadow, up to eight point, spot or further directional lights, a specular
+// highlight from each; then emission, the tone map, fog, and sRGB out. With WATER: waves by
+// moving normals and a fresnel tint. With OPAQUE the picture's alpha is 1, and nothing is cut
+// out unless CUTOUT.
 
 uniform sampler2D uBaseTexture;
 uniform sampler2DShadow uShadowMap;
