@@ -1,8 +1,9 @@
 // A tap on a screen of 1000 UI elements (20 panels of 49 buttons), through the event system,
 // beside a plain reverse linear scan over the same rectangles computed beforehand. On each
-// tap the event system re-checks the hierarchy and lays out again, from the fields as they
-// are, the touch targets it meets from the top down to the hit (and their parents), so
-// fields changed by code count at once; the baseline knows nothing of that.
+// tap the event system lays out again, from the fields as they are, the touch targets it
+// meets from the top down to the hit (and their parents), so fields changed by code count
+// at once, and re-checks each element's place when the hierarchy changed; the baseline
+// knows nothing of that.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -144,6 +144,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    owner_->world().hierarchyChanged();
     std::vector<Transform*>* list = parent_ ? &parent_->children_ : nullptr;
     if (!list) {
         if (owner_->scene()) owner_->scene()->setRootIndex(owner_, index);

@@ -123,6 +123,9 @@ public:
     Scene& adoptScene(std::unique_ptr<Scene> scene);
     // Destroys every loaded scene's objects (not those kept across loads) and the scenes.
     void unloadScenes();
+    // Rises whenever an object is added to, removed from or moved within the hierarchy (a
+    // parent's children or a scene's roots), so that a cache of it can tell it is still good.
+    std::uint64_t hierarchyChanges() const { return hierarchyChanges_; }
 
     // For loaders: objects built without hooks, then activated (Awake/OnEnable in hierarchy
     // order) or thrown away unseen if the file turned out broken.
@@ -149,6 +152,7 @@ public:
 
     // Internal: used by SceneObject, Transform and Component.
     void reparent(SceneObject& o, SceneObject* parent);
+    void hierarchyChanged() { ++hierarchyChanges_; }
     void propagateActive(SceneObject& o, bool on);
     void componentEnabledChanged(Component& c);
     void attached(Component& c);
@@ -196,6 +200,7 @@ private:
     double fixedDeltaTime_ = 0.02, fixedAccumulator_ = 0, timeScale_ = 1;
     bool inFixedStep_ = false;
     std::uint64_t frameCount_ = 0;
+    std::uint64_t hierarchyChanges_ = 0;
     bool measureParts_ = false;
     std::array<double, kFrameParts> partSeconds_{};
 

@@ -36,6 +36,7 @@ SceneObject& World::CreateObject(std::string name, Transform* parent) {
     SceneObject& o = *owned;
     o.poolIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
+    hierarchyChanged();
     if (parent) {
         o.scene_ = parent->gameObject().scene_;
         o.transform_.parent_ = parent;
@@ -54,6 +55,7 @@ SceneObject& World::constructObject(std::string name, SceneObject* parent, Scene
     o.constructing_ = true;
     o.poolIndex_ = objects_.size();
     objects_.push_back(std::move(owned));
+    hierarchyChanged();
     o.scene_ = parent ? parent->scene_ : &scene;
     if (parent) {
         o.transform_.parent_ = &parent->transform_;
@@ -173,6 +175,7 @@ void World::componentEnabledChanged(Component& c) {
 }
 
 void World::removeFromParent(SceneObject& o) {
+    hierarchyChanged();
     if (Transform* p = o.transform_.parent_) {
         std::erase(p->children_, &o.transform_);
         o.transform_.parent_ = nullptr;
@@ -186,6 +189,7 @@ void World::removeFromParent(SceneObject& o) {
 
 void World::reparent(SceneObject& o, SceneObject* parent) {
     if (o.dying_ || (parent && parent->dying_)) return;
+    hierarchyChanged();
     Scene* scene = parent ? parent->scene_ : (o.scene_ ? o.scene_ : &activeScene());
     removeFromParent(o);
     if (parent) {
@@ -228,6 +232,7 @@ void World::DestroyImmediate(Component& c) { destroyNow(c); }
 
 void World::destroyNow(SceneObject& o) {
     if (o.dying_) return;
+    hierarchyChanged();
     std::vector<SceneObject*> all;
     collectSubtree(o, all);
     std::vector<Handle> handles;

@@ -380,6 +380,47 @@ public:
     void LateUpdate() override { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 };
 
+// What a cache of the hierarchy (the UI's node list) relies on to know it is still good.
+TEST(WorldHierarchy, EveryChangeToParentsChildrenOrRootsRaisesTheChangeCount) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, SceneObject& a, SceneObject& b)> change;
+    };
+    const Case cases[] = {
+        {"an object created under another", [](World& w, SceneObject& a, SceneObject&) { w.CreateObject("C", &a.transform()); }},
+        {"a root created", [](World& w, SceneObject&, SceneObject&) { w.CreateObject("C"); }},
+        {"a loader's object built", [](World& w, SceneObject& a, SceneObject&) {
+             w.constructObject("C", &a, w.activeScene());
+         }},
+        {"reparented", [](World&, SceneObject& a, SceneObject& b) { b.transform().SetParent(&a.transform()); }},
+        {"made a root", [](World&, SceneObject& a, SceneObject&) {
+             a.transform().GetChild(0)->SetParent(nullptr);
+         }},
+        {"reordered among siblings", [](World&, SceneObject& a, SceneObject&) {
+             a.transform().GetChild(1)->SetSiblingIndex(0);
+         }},
+        {"a child destroyed at once", [](World& w, SceneObject& a, SceneObject&) {
+             w.DestroyImmediate(a.transform().GetChild(0)->gameObject());
+         }},
+        {"a child destroyed at the end of the frame", [](World& w, SceneObject& a, SceneObject&) {
+             w.Destroy(a.transform().GetChild(0)->gameObject());
+             w.frame(0.01);
+         }},
+        {"kept across loads", [](World& w, SceneObject& a, SceneObject&) { w.DontDestroyOnLoad(a); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        World w;
+        SceneObject& a = w.CreateObject("A");
+        SceneObject& b = w.CreateObject("B");
+        w.CreateObject("A1", &a.transform());
+        w.CreateObject("A2", &a.transform());
+        const std::uint64_t before = w.hierarchyChanges();
+        k.change(w, a, b);
+        EXPECT_GT(w.hierarchyChanges(), before);
+    }
+}
+
 TEST(WorldFrameParts, EachPartGetsTheTimeSpentInIt) {
     World w;
     w.CreateObject("Sleepy").AddComponent<Sleeper>();

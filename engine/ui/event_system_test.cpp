@@ -178,6 +178,15 @@ TEST_F(Taps, ChangesMadeJustBeforeATapCountForIt) {
              s.back.transform().SetSiblingIndex(1);
          }, false},
         {"its panel deactivated", true, [](Scene& s, World&) { s.panel.SetActive(false); }, false},
+        {"moved out of its panel onto the point", false, [](Scene& s, World&) {
+             // No UI hook fires: the node list notices the move itself.
+             s.front.transform().SetParent(s.panel.transform().parent(), false);
+         }, true},
+        {"a plain object under it destroyed after a tap", true, [](Scene& s, World& w) {
+             SceneObject& plain = w.CreateObject("Plain", &s.front.transform());
+             w.service<EventSystem>().hitTest(kCentre);   // listed, then gone
+             w.DestroyImmediate(plain);
+         }, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

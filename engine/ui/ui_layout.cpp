@@ -61,10 +61,7 @@ void UiLayout::changed(const Component& c) {
 }
 
 const std::vector<UiNode>& UiLayout::refresh() {
-    if (dirty_ || !survey()) {
-        rebuild();
-        survey();
-    }
+    if (dirty_ || !allInPlace()) rebuild();
     const glm::vec2 screen = screen_.size();
     nextPass();
     for (UiNode& n : nodes_)
@@ -88,20 +85,20 @@ bool UiLayout::inPlace(const UiNode& n) const {
     return n.watch.leaf || n.transform->children().size() == n.watch.childCount;
 }
 
-bool UiLayout::survey() {
-    for (UiNode& n : nodes_) {
+bool UiLayout::allInPlace() {
+    // Only a change to the hierarchy can move a node: without one, nothing is looked at.
+    const std::uint64_t changes = world_.hierarchyChanges();
+    if (changes == checkedAt_) return true;
+    for (const UiNode& n : nodes_)
         if (!inPlace(n)) return false;
-        if (!n.shown) continue;
-        const UiNode* p = n.parent < 0 ? nullptr : &nodes_[static_cast<std::size_t>(n.parent)];
-        const bool blocks = !(n.on & UiNode::kGroup) || n.group->blocksRaycasts;
-        n.blocksRaycasts = p ? p->blocksRaycasts && blocks : blocks;
-        n.sortingOrder = n.canvas ? n.canvas->sortingOrder : p ? p->sortingOrder : 0;
-    }
+    checkedAt_ = changes;
     return true;
 }
 
 void UiLayout::rebuild() {
     nodes_.clear();
+    canvases_.clear();
+    checkedAt_ = world_.hierarchyChanges();
     for (const auto& scene : world_.scenes())
         for (SceneObject* root : scene->roots()) findCanvases(*root);
     for (SceneObject* root : world_.keepScene().roots()) findCanvases(*root);
@@ -147,6 +144,7 @@ void UiLayout::addSubtree(SceneObject& o, std::int32_t parent, std::uint32_t sib
            flag(n.group, UiNode::kGroup) | flag(n.button, UiNode::kButton);
     if (n.canvas && !n.canvas->enabled()) return;
     n.shown = true;
+    if (n.canvas) canvases_.push_back(index);
     n.watch.leaf = false;
     const auto& children = o.transform().children();
     n.watch.childCount = static_cast<std::uint32_t>(children.size());
@@ -157,6 +155,9 @@ void UiLayout::addSubtree(SceneObject& o, std::int32_t parent, std::uint32_t sib
 void UiLayout::lay(UiNode& n, glm::vec2 screen) {
     n.laidIn = pass_;
     const UiNode* p = n.parent < 0 ? nullptr : &nodes_[static_cast<std::size_t>(n.parent)];
+    const bool blocks = !(n.on & UiNode::kGroup) || n.group->blocksRaycasts;
+    n.blocksRaycasts = p ? p->blocksRaycasts && blocks : blocks;
+    n.sortingOrder = n.canvas ? n.canvas->sortingOrder : p ? p->sortingOrder : 0;
     if (!p) {
         n.min = {0, 0};
         n.max = n.screenMax = screen;
@@ -237,6 +238,10 @@ void UiLayout::nextPass() {
 }
 
 void UiLayout::layWithParents(UiNode& n, glm::vec2 screen) {
+    if (n.parent < 0 || nodes_[static_cast<std::size_t>(n.parent)].laidIn == pass_) {
+        lay(n, screen);
+        return;
+    }
     // Parents first; iterative, since nothing bounds how deep a scene nests its elements.
     chain_.clear();
     for (UiNode* up = &n; up->laidIn != pass_; up = &nodes_[static_cast<std::size_t>(up->parent)]) {
@@ -247,23 +252,23 @@ void UiLayout::layWithParents(UiNode& n, glm::vec2 screen) {
 }
 
 const UiNode* UiLayout::hitTest(glm::vec2 point) {
-    if (dirty_ || !survey()) {
-        rebuild();
-        survey();
-    }
+    if (dirty_ || !allInPlace()) rebuild();
+    // Nothing can come over a hit at the highest sorting order of any canvas.
+    int top = INT_MIN;
+    for (const std::int32_t i : canvases_) top = std::max<int>(top, nodes_[static_cast<std::size_t>(i)].canvas->sortingOrder);
     // From the top down, laying out only the touch targets met on the way (and their
     // parents): once one is hit, only a higher sorting order can still come over it.
     const glm::vec2 screen = screen_.size();
     nextPass();
     const UiNode* best = nullptr;
     int order = INT_MIN;
-    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend() && order < top; ++it) {
         UiNode& n = *it;
-        if (!n.shown || !n.blocksRaycasts || n.sortingOrder <= order || !n.isTouchTarget()) continue;
+        if (!n.shown || !n.isTouchTarget()) continue;
         layWithParents(n, screen);
         const bool inBox = (point.x >= n.screenMin.x) & (point.y >= n.screenMin.y) & (point.x <= n.screenMax.x) &
                            (point.y <= n.screenMax.y);
-        if (!inBox || (!n.axisAligned && !n.contains(point))) continue;
+        if (!inBox || !n.blocksRaycasts || n.sortingOrder <= order || (!n.axisAligned && !n.contains(point))) continue;
         best = &n;
         order = n.sortingOrder;
     }

@@ -7,11 +7,11 @@
 // The node list is rebuilt only when the UI's shape changed: a UI component enabled,
 // disabled or destroyed, or an object with one activated or deactivated (the components'
 // hooks say so), or an object of the UI added, removed or moved in the hierarchy (seen by
-// checking each node's place in its parent's children, a few loads). So whether a
-// component is active and enabled is taken once per rebuild; every other field (the
-// rectangles, scale and rotation, raycastTarget, blocksRaycasts, sorting orders, the screen
-// size) is read afresh on every refresh and hit test, so changes made by code or tweens
-// count at once without anyone announcing them.
+// checking each node's place in its parent's children, a few loads, after anything in the
+// world's hierarchy changed). So whether a component is active and enabled is taken once
+// per rebuild; every other field (the rectangles, scale and rotation, raycastTarget,
+// blocksRaycasts, sorting orders, the screen size) is read afresh on every refresh and hit
+// test, so changes made by code or tweens count at once without anyone announcing them.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,7 @@ struct UiAffine {
 };
 
 struct alignas(64) UiNode {
-    // What a hit test reads of every node, in its first 64 bytes: a tap looks at them all.
+    // What a hit test reads of each node it passes, in its first 64 bytes.
     std::int32_t parent = -1;        // index of the parent node; -1 for a top-level canvas
     std::uint32_t laidIn = 0;        // the layout pass that laid it out last
     bool shown = false;              // active, and not a disabled canvas
@@ -118,10 +118,10 @@ public:
 
 private:
     bool inPlace(const UiNode& n) const;
-    // Checks that every node is where the list has it (false, part way, when one is not)
-    // and works out what decides taps: sorting orders and raycast blocking.
-    bool survey();
-    // Works out the rectangle and the screen map from the parent's.
+    // Whether every node is where the list has it; false, part way, when one is not.
+    bool allInPlace();
+    // Works out the tap state (raycast blocking, sorting order), the rectangle and the
+    // screen map from the parent's.
     void lay(UiNode& n, glm::vec2 screen);
     // Starts a layout pass: nothing is laid out in it yet.
     void nextPass();
@@ -137,7 +137,9 @@ private:
     Screen& screen_;
     std::vector<UiNode> nodes_;
     std::vector<const UiNode*> draw_;
+    std::vector<std::int32_t> canvases_;   // the shown nodes with a canvas
     std::vector<UiNode*> chain_;   // layWithParents' scratch
+    std::uint64_t checkedAt_ = 0;  // the world's hierarchy changes when every node was last in place
     std::uint32_t pass_ = 0;       // counts layout passes, so a hit test lays each node once
     bool dirty_ = true;
 };
