@@ -3,7 +3,8 @@
 //   engine::Routine MissionAI::TaskCompleted() { allow = false; co_await engine::Seconds(3); ... }
 // Waits: NextFrame(), Seconds(t) (game time), RealSeconds(t), Until(pred), EndOfFrame(), and
 // another Routine (runs it to its end, then goes on). Anything with `bool isDone() const`
-// (an HTTP request, a background scene load) can be awaited through WaitFor(op).
+// (an HTTP request, a background scene load) can be awaited through WaitFor(op). Nothing
+// else can be awaited: a routine suspended anywhere else would never be resumed.
 #pragma once
 
 #include <coroutine>
@@ -22,73 +23,32 @@ enum class WaitKind : std::uint8_t { NextFrame, GameTime, RealTime, Until, EndOf
 
 struct Wait;
 
-namespace detail {
-// The part of the scheduler (engine/script/scheduler.h) that a wait for the next frame
-// touches, here so that such a wait, the commonest, is a few inlined stores in the routine
-// rather than a call.
-struct RoutineSlots {
-    static constexpr std::uint8_t kRunning = 1, kStopRequested = 2, kWaiting = 4;
-    // What a resume reads of one running routine.
-    struct Hot {
-        std::coroutine_handle<> resumeAt;
-        std::uint32_t serial = 0;   // 0: a free slot
-        // kWaiting: suspended at one of our waits; a resume after which it is not set again
-        // means the routine has ended.
-        std::uint8_t state = 0;
-    };
-    // A routine (or schedule) waiting in a list; one stopped meanwhile no longer matches its
-    // slot's serial and is passed over.
-    struct Entry {
-        std::uint32_t slot, serial;
-    };
-    // A list of entries that grows out of line, so adding one stays a few instructions.
-    struct EntryList {
-        std::unique_ptr<Entry[]> items;
-        std::uint32_t count = 0, capacity = 0;
-        void push(Entry e) {
-            if (count == capacity) grow();
-            items[count++] = e;
-        }
-        const Entry* begin() const { return items.get(); }
-        const Entry* end() const { return items.get() + count; }
-        bool empty() const { return count == 0; }
-        void clear() { count = 0; }
-        void grow();
-    };
-
-    std::vector<Hot> hot{1};   // by slot; slot 0 unused
-    EntryList nextFrame[2];    // by the parity of the frame the wait began in
-    std::uint32_t parity = 0;  // of the current frame's number
-    // Exceptions on their way out of a routine chain, by slot (rare, so kept out of frames).
-    std::vector<std::pair<std::uint32_t, std::exception_ptr>> errors;
-
-    void fail(std::uint32_t slot, std::exception_ptr e);
-    std::exception_ptr takeError(std::uint32_t slot);
-
-    void waitNextFrame(std::uint32_t slot, std::coroutine_handle<> at) {
-        Hot& h = hot[slot];
-        h.resumeAt = at;
-        h.state |= kWaiting;
-        nextFrame[parity].push({slot, h.serial});
-    }
-};
-// The world's scheduler (one world at a time); its routines' waits reach it through this.
-extern RoutineSlots* g_routines;
-// Every other wait: Scheduler::suspend.
-void suspend(RoutineSlots& scheduler, std::uint32_t slot, Wait& wait, std::coroutine_handle<> at);
-}  // namespace detail
-
 class Routine {
 public:
     struct promise_type;
     using handle_type = std::coroutine_handle<promise_type>;
+    struct Nested;
+    // How a routine awaits a Wait: by reference, so the wait is not copied into the frame
+    // again.
+    struct WaitRef {
+        Wait& wait;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(handle_type h);
+        void await_resume() const noexcept {}
+    };
 
     // Kept small, as every frame holds one: the scheduler is the world's, and an exception
     // goes to the scheduler (RoutineSlots::fail) for the awaiting routine or the scheduler
     // to pick up.
     struct promise_type {
-        std::uint32_t slot = 0;                 // the scheduler record of the outermost routine
-        std::coroutine_handle<> continuation;   // the routine awaiting this one, if nested
+        // waitAt while the routine runs, and while it waits in one of the scheduler's lists
+        // by slot (timed, conditions, end of frame).
+        static constexpr std::uint32_t kRunning = 0xFFFFFFFF, kElsewhere = 0xFFFFFFFE;
+
+        std::uint32_t slot = 0;   // the scheduler record of the outermost routine
+        // kRunning, kElsewhere, or its place in a next-frame list: index << 1 | the list.
+        std::uint32_t waitAt = kRunning;
+        handle_type continuation;   // the routine awaiting this one, if nested
 
         // Frames of routines started together sit together, like their components.
         static void* operator new(std::size_t bytes) { return detail::allocatePooled(bytes); }
@@ -98,15 +58,17 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct Final {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(handle_type h) noexcept {
-                auto c = h.promise().continuation;
-                return c ? c : std::noop_coroutine();
-            }
+            std::coroutine_handle<> await_suspend(handle_type h) noexcept;
             void await_resume() noexcept {}
         };
         Final final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { detail::g_routines->fail(slot, std::current_exception()); }
+        void unhandled_exception();
+
+        // A temporary wait lives to the end of the co_await, past the suspension.
+        WaitRef await_transform(Wait& w) noexcept { return {w}; }
+        WaitRef await_transform(Wait&& w) noexcept { return {w}; }
+        Nested await_transform(Routine&& r) noexcept;
     };
 
     Routine() = default;
@@ -126,15 +88,8 @@ public:
     struct Nested {
         handle_type child;
         bool await_ready() { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(handle_type parent) {
-            child.promise().slot = parent.promise().slot;
-            child.promise().continuation = parent;
-            return child;
-        }
-        void await_resume() {
-            if (!child || detail::g_routines->errors.empty()) return;
-            if (std::exception_ptr e = detail::g_routines->takeError(child.promise().slot)) std::rethrow_exception(e);
-        }
+        std::coroutine_handle<> await_suspend(handle_type parent);
+        void await_resume();
     };
     Nested operator co_await() && { return Nested{h_}; }
 
@@ -146,6 +101,97 @@ private:
     }
     handle_type h_;
 };
+
+namespace detail {
+// The part of the scheduler (engine/script/scheduler.h) that a wait for the next frame
+// touches, here so that such a wait, the commonest, is a few inlined stores in the routine
+// rather than a call.
+struct RoutineSlots {
+    // What the scheduler keeps of one running routine beside its frame.
+    struct Hot {
+        Routine::handle_type inner;   // the innermost routine of its chain: the one to resume
+        std::uint32_t serial = 0;     // 0: a free slot
+    };
+    // A routine (or schedule) waiting in a list by slot; one stopped meanwhile no longer
+    // matches its slot's serial and is passed over.
+    struct Entry {
+        std::uint32_t slot, serial;
+    };
+    // A list that grows out of line, so adding to it stays a few instructions.
+    template <class T>
+    struct List {
+        std::unique_ptr<T[]> items;
+        std::uint32_t count = 0, capacity = 0;
+        void push(T e) {
+            if (count == capacity) grow();
+            items[count++] = e;
+        }
+        const T* begin() const { return items.get(); }
+        const T* end() const { return items.get() + count; }
+        bool empty() const { return count == 0; }
+        void clear() { count = 0; }
+        [[gnu::noinline]] void grow() {
+            capacity = capacity < 32 ? 64 : 2 * capacity;
+            auto more = std::make_unique<T[]>(capacity);
+            for (std::uint32_t i = 0; i < count; ++i) more[i] = items[i];
+            items = std::move(more);
+        }
+    };
+
+    std::vector<Hot> hot{1};   // by slot; slot 0 unused
+    // Routines waiting for the next frame, by the parity of the frame the wait began in. A
+    // routine stopped while it waits here leaves a null in its place (promise_type::waitAt),
+    // so a frame resumes the list's handles as they stand, with nothing to look up.
+    List<Routine::handle_type> nextFrame[2];
+    std::uint32_t parity = 0;   // of the current frame's number
+    // Routines asked to stop while they ran: each ends once it has suspended.
+    std::vector<Entry> stops;
+    // Exceptions on their way out of a routine chain, by slot (rare, so kept out of frames).
+    std::vector<std::pair<std::uint32_t, std::exception_ptr>> errors;
+
+    void fail(std::uint32_t slot, std::exception_ptr e);
+    std::exception_ptr takeError(std::uint32_t slot);
+
+    void waitNextFrame(Routine::handle_type at) {
+        List<Routine::handle_type>& list = nextFrame[parity];
+        at.promise().waitAt = list.count << 1 | parity;
+        list.push(at);
+    }
+};
+// The world's scheduler (one world at a time); its routines' waits reach it through this.
+extern RoutineSlots* g_routines;
+// Every other wait: Scheduler::suspend.
+void suspend(RoutineSlots& scheduler, std::uint32_t slot, Wait& wait, Routine::handle_type at);
+// The outermost routine of a chain has returned (or thrown): Scheduler::finish.
+void routineEnded(std::uint32_t slot);
+}  // namespace detail
+
+inline std::coroutine_handle<> Routine::promise_type::Final::await_suspend(handle_type h) noexcept {
+    promise_type& p = h.promise();
+    if (p.continuation) {
+        detail::g_routines->hot[p.slot].inner = p.continuation;
+        return p.continuation;
+    }
+    detail::routineEnded(p.slot);   // destroys this frame: nothing of it is touched after
+    return std::noop_coroutine();
+}
+
+inline void Routine::promise_type::unhandled_exception() { detail::g_routines->fail(slot, std::current_exception()); }
+
+inline Routine::Nested Routine::promise_type::await_transform(Routine&& r) noexcept { return std::move(r).operator co_await(); }
+
+inline std::coroutine_handle<> Routine::Nested::await_suspend(handle_type parent) {
+    const std::uint32_t slot = parent.promise().slot;
+    child.promise().slot = slot;
+    child.promise().continuation = parent;
+    detail::g_routines->hot[slot].inner = child;
+    return child;
+}
+
+inline void Routine::Nested::await_resume() {
+    if (!child || detail::g_routines->errors.empty()) return;
+    if (std::exception_ptr e = detail::g_routines->takeError(child.promise().slot)) std::rethrow_exception(e);
+}
 
 // A routine's frame holds the wait it is suspended at, so a wait is kept to 16 bytes: the
 // condition of an Until wait lives on the heap, in place of the seconds it does not use.
@@ -171,20 +217,17 @@ struct Wait {
         return std::unique_ptr<std::function<bool()>>(std::exchange(until_, nullptr));
     }
 
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::handle_type h) {
-        const std::uint32_t slot = h.promise().slot;
-        if (kind == WaitKind::NextFrame) detail::g_routines->waitNextFrame(slot, h);
-        else detail::suspend(*detail::g_routines, slot, *this, h);
-    }
-    void await_resume() const noexcept {}
-
 private:
     union {
         double seconds_;
         std::function<bool()>* until_;
     };
 };
+
+inline void Routine::WaitRef::await_suspend(handle_type h) {
+    if (wait.kind == WaitKind::NextFrame) detail::g_routines->waitNextFrame(h);
+    else detail::suspend(*detail::g_routines, h.promise().slot, wait, h);
+}
 
 inline Wait NextFrame() { return {WaitKind::NextFrame, 0}; }
 // Game time; stands still while the time scale is 0. Seconds(0) is the next frame.

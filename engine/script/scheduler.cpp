@@ -12,13 +12,8 @@ namespace {
 // Game time adds up frame by frame; this slack lets a 3 s wait end on the frame at 3 s.
 constexpr double kTimeSlack = 1e-6;
 
-// Names of operations are short: compared in place, without a library call.
-bool sameName(const std::string& a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < b.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
+// What a scheduled operation is called with.
+const Arg kNone;
 
 // Later due times sink; equal ones keep the order they were made in (serials rise).
 bool later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.serial > b.serial); }
@@ -45,16 +40,11 @@ std::exception_ptr detail::RoutineSlots::takeError(std::uint32_t slot) {
     return nullptr;
 }
 
-void detail::suspend(RoutineSlots& scheduler, std::uint32_t slot, Wait& wait, std::coroutine_handle<> at) {
+void detail::suspend(RoutineSlots& scheduler, std::uint32_t slot, Wait& wait, Routine::handle_type at) {
     static_cast<Scheduler&>(scheduler).suspend(slot, wait, at);
 }
 
-void detail::RoutineSlots::EntryList::grow() {
-    capacity = std::max<std::uint32_t>(64, 2 * capacity);
-    auto more = std::make_unique<Entry[]>(capacity);
-    std::copy(begin(), end(), more.get());
-    items = std::move(more);
-}
+void detail::routineEnded(std::uint32_t slot) { static_cast<Scheduler*>(g_routines)->finish(slot); }
 
 Scheduler::Scheduler(World& world) : world_(world) { detail::g_routines = this; }
 
@@ -63,12 +53,6 @@ Scheduler::~Scheduler() {
     // destructors.
     for (auto& r : cold_) r.root = Routine();
     detail::g_routines = nullptr;
-}
-
-
-std::uint32_t Scheduler::newSerial() {
-    if (nextSerial_ == 0) nextSerial_ = 1;
-    return nextSerial_++;
 }
 
 void Scheduler::TimeQueue::push(Timed t) {
@@ -109,8 +93,7 @@ RoutineId Scheduler::start(Component& owner, Routine routine, std::source_locati
     c.owner = owner.handle();
     c.where = where;
     h.serial = newSerial();
-    h.resumeAt = c.root.handle();
-    h.state = 0;
+    h.inner = c.root.handle();
     ComponentRecord& rec = world_.record(owner);
     c.nextOfOwner = rec.firstRoutine;
     rec.firstRoutine = slot;
@@ -118,52 +101,70 @@ RoutineId Scheduler::start(Component& owner, Routine routine, std::source_locati
     c.root.handle().promise().slot = slot;
     ++running_;
     RoutineId id{slot, h.serial};
-    resume(slot);   // runs up to the first wait, inside the caller
+    resume(h.inner);   // runs up to the first wait, inside the caller
     return id;
 }
 
-void Scheduler::suspend(std::uint32_t slot, Wait& wait, std::coroutine_handle<> resumeAt) {
-    Hot& h = hot[slot];
-    h.resumeAt = resumeAt;
-    h.state |= kWaiting;
-    const std::uint32_t at = parity;
+void Scheduler::suspend(std::uint32_t slot, Wait& wait, Routine::handle_type at) {
+    if (wait.kind == WaitKind::NextFrame) return waitNextFrame(at);
+    at.promise().waitAt = Routine::promise_type::kElsewhere;
+    const std::uint32_t serial = hot[slot].serial;
+    const std::uint32_t now = parity;
     const double t = wait.seconds() > 0 ? wait.seconds() : 0;
     switch (wait.kind) {
-        case WaitKind::NextFrame: nextFrame[at].push({slot, h.serial}); break;
-        case WaitKind::GameTime: freshGame_[at].push_back({world_.time() + t, slot, h.serial}); break;
-        case WaitKind::RealTime: freshReal_[at].push_back({world_.unscaledTime() + t, slot, h.serial}); break;
+        case WaitKind::NextFrame: break;
+        case WaitKind::GameTime: freshGame_[now].push_back({world_.time() + t, slot, serial}); break;
+        case WaitKind::RealTime: freshReal_[now].push_back({world_.unscaledTime() + t, slot, serial}); break;
         case WaitKind::Until:
             cold_[slot].until = wait.takeCondition();
-            freshUntil_[at].push_back({slot, h.serial});
+            freshUntil_[now].push_back({slot, serial});
             break;
-        case WaitKind::EndOfFrame: endOfFrame_.push({slot, h.serial}); break;
+        case WaitKind::EndOfFrame: endOfFrame_.push({slot, serial}); break;
     }
 }
 
-bool Scheduler::resumable(Entry e) const {
-    const Hot& h = hot[e.slot];
-    return h.serial == e.serial && h.state == kWaiting;
+// All a resume does beside the routine's own steps: the routine is marked running (so a
+// stop waits for its next wait), and stops asked for meanwhile are carried out once it has
+// suspended. A routine that returns has ended inside, from its final suspension.
+inline void Scheduler::resume(Routine::handle_type h) {
+    h.promise().waitAt = Routine::promise_type::kRunning;
+    h.resume();
+    if (!stops.empty()) [[unlikely]]
+        settleStops();
 }
 
-inline void Scheduler::resume(std::uint32_t slot) {
-    hot[slot].state = kRunning;
-    hot[slot].resumeAt.resume();
-    // The records may have grown inside; index again.
-    Hot& h = hot[slot];
-    if (h.state == (kRunning | kWaiting)) h.state = kWaiting;
+void Scheduler::halt(std::uint32_t slot) {
+    if (running(slot)) stops.push_back({slot, hot[slot].serial});
     else finish(slot);
+}
+
+void Scheduler::settleStops() {
+    // Finishing runs the frames' destructors, which may ask for more stops.
+    for (std::size_t i = 0; i < stops.size();) {
+        const Entry e = stops[i];
+        if (resumable(e) && running(e.slot)) {
+            ++i;   // still on the way to its next wait, further out
+            continue;
+        }
+        stops[i] = stops.back();
+        stops.pop_back();
+        if (resumable(e)) finish(e.slot);
+    }
 }
 
 void Scheduler::finish(std::uint32_t slot) {
     Hot& h = hot[slot];
     if (h.serial == 0) return;
+    // Out of the next-frame list it waits in, so that list never holds a freed frame.
+    if (const std::uint32_t at = h.inner.promise().waitAt; at < Routine::promise_type::kElsewhere)
+        nextFrame[at & 1].items[at >> 1] = nullptr;
     Cold& c = cold_[slot];
     std::exception_ptr error = errors.empty() ? nullptr : takeError(slot);
     Component* owner = static_cast<Component*>(Object::resolve(c.owner));
     const char* where = c.where.function_name();
     Routine dead = std::move(c.root);
     h.serial = 0;
-    h.state = 0;
+    h.inner = {};
     c.until = nullptr;
     free_.push_back(slot);
     --running_;
@@ -177,8 +178,7 @@ void Scheduler::finish(std::uint32_t slot) {
 
 void Scheduler::stop(RoutineId id) {
     if (!id || id.slot >= hot.size() || hot[id.slot].serial != id.serial) return;
-    if (hot[id.slot].state & kRunning) hot[id.slot].state |= kStopRequested;   // ends at its next wait
-    else finish(id.slot);
+    halt(id.slot);
 }
 
 void Scheduler::unlinkRoutine(Component& owner, std::uint32_t slot) {
@@ -191,8 +191,7 @@ void Scheduler::unlinkRoutine(Component& owner, std::uint32_t slot) {
 void Scheduler::stopAll(Component& owner) {
     for (std::uint32_t i = world_.record(owner).firstRoutine; i;) {
         std::uint32_t next = cold_[i].nextOfOwner;
-        if (hot[i].state & kRunning) hot[i].state |= kStopRequested;
-        else finish(i);
+        halt(i);
         i = next;
     }
 }
@@ -200,10 +199,11 @@ void Scheduler::stopAll(Component& owner) {
 void Scheduler::runDue() {
     // Waits begun in the last frame; those begun in this one went to the other lists.
     const std::uint32_t last = parity ^ 1;
-    // Nothing is added to this list while it runs: new waits go to this frame's.
-    EntryList& ready = nextFrame[last];
-    for (const Entry e : ready)
-        if (resumable(e)) resume(e.slot);
+    // Nothing is added to this list while it runs: new waits go to this frame's. Stopped
+    // routines leave nulls in it, also while it runs.
+    List<Routine::handle_type>& ready = nextFrame[last];
+    for (std::uint32_t i = 0; i < ready.count; ++i)
+        if (const Routine::handle_type h = ready.items[i]) resume(h);
     ready.clear();
     runTimed(gameTime_, freshGame_[last], world_.time());
     runTimed(realTime_, freshReal_[last], world_.unscaledTime());
@@ -215,7 +215,7 @@ void Scheduler::runDue() {
         const Timed t = scheduleTime_.pop();
         if (schedules_[t.slot].serial == t.serial) fire(t.slot);
     }
-    EntryList& fresh = freshSchedules_[last];
+    List<Entry>& fresh = freshSchedules_[last];
     for (const Entry e : fresh) {
         const Schedule& s = schedules_[e.slot];
         if (s.serial != e.serial) continue;
@@ -228,16 +228,13 @@ void Scheduler::runDue() {
 void Scheduler::runTimed(TimeQueue& queue, std::vector<Timed>& fresh, double now) {
     while (queue.dueBy(now)) {
         const Timed t = queue.pop();
-        if (resumable({t.slot, t.serial})) resume(t.slot);
+        if (resumable({t.slot, t.serial})) resume(hot[t.slot].inner);
     }
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         const Timed t = fresh[i];
-        if (hot[t.slot].serial != t.serial) continue;
-        if (now + kTimeSlack >= t.due) {
-            if (resumable({t.slot, t.serial})) resume(t.slot);
-        } else {
-            queue.push(t);
-        }
+        if (!resumable({t.slot, t.serial})) continue;
+        if (now + kTimeSlack >= t.due) resume(hot[t.slot].inner);
+        else queue.push(t);
     }
     fresh.clear();
 }
@@ -250,11 +247,7 @@ void Scheduler::runConditions() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < until_.size(); ++i) {
         const Entry e = until_[i];
-        if (hot[e.slot].serial != e.serial) continue;
-        if (!resumable(e)) {
-            until_[kept++] = e;
-            continue;
-        }
+        if (!resumable(e)) continue;
         bool ready = false;
         try {
             const auto& pred = cold_[e.slot].until;
@@ -270,7 +263,7 @@ void Scheduler::runConditions() {
             continue;
         }
         cold_[e.slot].until = nullptr;
-        resume(e.slot);
+        resume(hot[e.slot].inner);
     }
     until_.resize(kept);
 }
@@ -280,20 +273,24 @@ void Scheduler::runEndOfFrame() {
     // Waits begun while these resume are for the end of the next frame.
     std::swap(endOfFrameRun_, endOfFrame_);
     for (const Entry e : endOfFrameRun_)
-        if (resumable(e)) resume(e.slot);
+        if (resumable(e)) resume(hot[e.slot].inner);
     endOfFrameRun_.clear();
 }
 
-bool Scheduler::schedule(Component& owner, std::string_view op, double seconds) {
+bool Scheduler::scheduleNew(Component& owner, std::string_view op, double seconds) {
+    if (firing_) {
+        const std::uint32_t slot = firing_ - 1;
+        if (schedules_[slot].owner == &owner && sameName(schedules_[slot].op->name, op)) {
+            firing_ = 0;
+            requeue(slot, seconds);
+            return true;
+        }
+    }
     // A component that schedules itself again asks for the same operation every time.
     if (&owner.type() == lastType_ && sameName(lastOp_->name, op)) {
         add(owner, *lastOp_, seconds);
         return true;
     }
-    return scheduleNew(owner, op, seconds);
-}
-
-bool Scheduler::scheduleNew(Component& owner, std::string_view op, double seconds) {
     if (const OpInfo* info = owner.type().op(op, ArgKind::None)) {
         lastType_ = &owner.type();
         lastOp_ = info;
@@ -313,13 +310,10 @@ inline void Scheduler::add(Component& owner, const OpInfo& op, double seconds) {
     ComponentRecord& rec = world_.record(owner);
     s.owner = &owner;
     s.op = &op;
-    s.due = world_.time() + (seconds > 0 ? seconds : 0);
-    s.serial = newSerial();
     s.next = rec.firstSchedule;
     rec.firstSchedule = slot + 1;
     ++rec.scheduleCount;
-    ++scheduled_;
-    freshSchedules_[parity].push({slot, s.serial});
+    requeue(slot, seconds);
 }
 
 void Scheduler::growSchedules() {
@@ -331,19 +325,33 @@ void Scheduler::growSchedules() {
     }
 }
 
-void Scheduler::fire(std::uint32_t slot) {
-    static const Arg kNone;
-    Component* c = schedules_[slot].owner;
-    const OpInfo* op = schedules_[slot].op;
-    release(slot, c);
-    World::guarded(c, op->name, [&] { op->call(c, kNone); });
+inline void Scheduler::fire(std::uint32_t slot) {
+    Schedule& s = schedules_[slot];
+    Component* c = s.owner;
+    const OpInfo* op = s.op;
+    // No longer pending, but kept on its owner's chain until the operation has run.
+    s.serial = 0;
+    --scheduled_;
+    firing_ = slot + 1;
+    try {
+        op->call(c, kNone);
+    } catch (...) {
+        World::reportException(c, op->name, std::current_exception());
+    }
+    // Not scheduled again, nor dropped with its owner inside.
+    if (firing_) {
+        firing_ = 0;
+        release(slot, c);
+    }
 }
 
 void Scheduler::release(std::uint32_t slot, Component* owner) {
     Schedule& s = schedules_[slot];
-    if (s.serial == 0) return;
+    if (!s.owner) return;
+    if (s.serial) --scheduled_;
+    if (firing_ == slot + 1) firing_ = 0;
+    s.owner = nullptr;
     s.serial = 0;
-    --scheduled_;
     ComponentRecord& rec = world_.record(*owner);
     --rec.scheduleCount;
     std::uint32_t* link = &rec.firstSchedule;
@@ -356,14 +364,14 @@ void Scheduler::release(std::uint32_t slot, Component* owner) {
 void Scheduler::cancel(Component& owner, std::string_view op) {
     for (std::uint32_t i = world_.record(owner).firstSchedule; i;) {
         std::uint32_t next = schedules_[i - 1].next;
-        if (schedules_[i - 1].op->name == op) release(i - 1, &owner);
+        if (schedules_[i - 1].serial && schedules_[i - 1].op->name == op) release(i - 1, &owner);
         i = next;
     }
 }
 
 bool Scheduler::isScheduled(const Component& owner, std::string_view op) const {
     for (std::uint32_t i = world_.record(owner).firstSchedule; i; i = schedules_[i - 1].next)
-        if (schedules_[i - 1].op->name == op) return true;
+        if (schedules_[i - 1].serial && schedules_[i - 1].op->name == op) return true;
     return false;
 }
 

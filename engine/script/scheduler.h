@@ -5,16 +5,21 @@
 // passed. In a frame, due routines resume first, then due schedules fire.
 //
 // Each kind of wait has its own list, so a frame touches only what can be due: next-frame
-// waits (in RoutineSlots, engine/script/routine.h), game-time and real-time waits (each in a queue ordered by due time), conditions
-// (checked once a frame each) and end-of-frame waits. A wait begun in frame F is held apart
-// until F has ended (by the frame number's parity), which is what keeps it from resuming in
-// F. Lists hold (slot, serial) pairs; a routine or schedule that was stopped in the
-// meantime no longer matches its slot's serial and is passed over.
+// waits (in RoutineSlots, engine/script/routine.h), game-time and real-time waits (each in a
+// queue ordered by due time), conditions (checked once a frame each) and end-of-frame waits.
+// A wait begun in frame F is held apart until F has ended (by the frame number's parity),
+// which is what keeps it from resuming in F. The next-frame lists hold the routines' handles
+// themselves, and a routine stopped while in one leaves a null there; the other lists hold
+// (slot, serial) pairs, and a routine or schedule that was stopped in the meantime no longer
+// matches its slot's serial and is passed over.
+// A routine asked to stop while it runs ends once it has suspended, before whatever resumed
+// it goes on; one that returns ends at once (from its final suspension).
 // Each component's routines and schedules are chained through their records, so stopping
 // or dropping them costs what that component has, not what the whole world has.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -22,13 +27,11 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/world.h"
+#include "engine/reflect/type_registry.h"
 #include "engine/script/routine.h"
 
 namespace engine {
-
-class World;
-struct OpInfo;
-struct TypeInfo;
 
 class Scheduler : private detail::RoutineSlots {
 public:
@@ -41,6 +44,8 @@ public:
     void stop(RoutineId id);
     void stopAll(Component& owner);
 
+    // Inline, so that an operation scheduling itself again as it fires, the commonest
+    // schedule, costs no call into the scheduler.
     bool schedule(Component& owner, std::string_view op, double seconds);
     void cancel(Component& owner, std::string_view op);
     bool isScheduled(const Component& owner, std::string_view op) const;
@@ -56,9 +61,9 @@ public:
     // The frame's number changed (World::frame, before anything else runs).
     void beginFrame(std::uint64_t frame) { parity = static_cast<std::uint32_t>(frame & 1); }
 
-
 private:
-    friend void detail::suspend(RoutineSlots&, std::uint32_t, Wait&, std::coroutine_handle<>);
+    friend void detail::suspend(RoutineSlots&, std::uint32_t, Wait&, Routine::handle_type);
+    friend void detail::routineEnded(std::uint32_t);
 
     // The rest of a routine's record (hot: RoutineSlots::hot).
     struct Cold {
@@ -66,7 +71,7 @@ private:
         Handle owner;
         std::source_location where;
         std::unique_ptr<std::function<bool()>> until;   // the condition of an Until wait
-        std::uint32_t nextOfOwner = 0;  // the owner's next routine; 0 ends its chain
+        std::uint32_t nextOfOwner = 0;   // the owner's next routine; 0 ends its chain
     };
     struct Timed {
         double due;
@@ -82,19 +87,28 @@ private:
     // A component's schedules are dropped before it goes (dropSchedules), so a pending one's
     // owner is always alive.
     struct Schedule {
-        Component* owner = nullptr;
+        Component* owner = nullptr;   // null: a free slot
         const OpInfo* op = nullptr;
         double due = 0;
-        std::uint32_t serial = 0;   // 0: a free slot
+        std::uint32_t serial = 0;   // 0: not pending (free, or firing)
         // The owner's next schedule slot + 1 (0 ends its chain); in a free slot, the next
         // free one's.
         std::uint32_t next = 0;
     };
 
-    void suspend(std::uint32_t slot, Wait& wait, std::coroutine_handle<> resumeAt);
-    std::uint32_t newSerial();
-    void resume(std::uint32_t slot);
-    bool resumable(Entry e) const;
+    void suspend(std::uint32_t slot, Wait& wait, Routine::handle_type at);
+    std::uint32_t newSerial() {
+        if (nextSerial_ == 0) nextSerial_ = 1;
+        return nextSerial_++;
+    }
+    static bool sameShortName(std::string_view a, std::string_view b);
+    static bool sameName(std::string_view a, std::string_view b);
+    void resume(Routine::handle_type h);
+    bool resumable(Entry e) const { return hot[e.slot].serial == e.serial; }
+    bool running(std::uint32_t slot) const { return hot[slot].inner.promise().waitAt == Routine::promise_type::kRunning; }
+    // Ends the routine now, or once it has suspended if it is running.
+    void halt(std::uint32_t slot);
+    [[gnu::noinline]] void settleStops();
     void finish(std::uint32_t slot);
     void unlinkRoutine(Component& owner, std::uint32_t slot);
     // Routines whose time has come on one clock: the queue's due ones, then last frame's new
@@ -103,6 +117,10 @@ private:
     void runConditions();
     [[gnu::noinline]] bool scheduleNew(Component& owner, std::string_view op, double seconds);
     void add(Component& owner, const OpInfo& op, double seconds);
+    // A schedule's record pending again, due `seconds` from now: its entry for a list, and
+    // that entry added to this frame's list.
+    Entry renew(std::uint32_t slot, double seconds);
+    void requeue(std::uint32_t slot, double seconds);
     [[gnu::noinline]] void growSchedules();
     void fire(std::uint32_t slot);
     // A schedule off its owner's chain and back to the free list.
@@ -114,18 +132,80 @@ private:
     std::vector<Timed> freshGame_[2], freshReal_[2];
     TimeQueue gameTime_, realTime_;
     std::vector<Entry> freshUntil_[2], until_;
-    EntryList endOfFrame_, endOfFrameRun_;
+    List<Entry> endOfFrame_, endOfFrameRun_;
 
     std::vector<Schedule> schedules_;
     std::uint32_t freeSchedule_ = 0;   // the first free slot + 1; 0: none
     const TypeInfo* lastType_ = nullptr;   // the operation found by the last look-up
     const OpInfo* lastOp_ = nullptr;
-    EntryList freshSchedules_[2];
+    List<Entry> freshSchedules_[2];
     TimeQueue scheduleTime_;
+    // The schedule firing now + 1 (0: none). It stays on its owner's chain while it fires,
+    // so an operation that schedules itself again takes the same record back.
+    std::uint32_t firing_ = 0;
 
     std::uint32_t nextSerial_ = 1;
     std::size_t running_ = 0;
     std::size_t scheduled_ = 0;
 };
+
+namespace detail {
+template <class T>
+T loadWord(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Two runs of n bytes (2 <= n <= 2 * sizeof(T)) compared as one word from each end; the
+// words overlap when n is short, and no byte beyond either run is read.
+template <class T>
+bool sameEnds(const char* p, const char* q, std::size_t n) {
+    return ((loadWord<T>(p) ^ loadWord<T>(q)) | (loadWord<T>(p + n - sizeof(T)) ^ loadWord<T>(q + n - sizeof(T)))) == 0;
+}
+}  // namespace detail
+
+// Names of operations are short: compared a word at a time, without a library call. False
+// for names longer than 16 bytes, which sameName compares.
+inline bool Scheduler::sameShortName(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size() || n > 16) return false;
+    const char *p = a.data(), *q = b.data();
+    if (n >= 8) return detail::sameEnds<std::uint64_t>(p, q, n);
+    if (n >= 4) return detail::sameEnds<std::uint32_t>(p, q, n);
+    if (n >= 2) return detail::sameEnds<std::uint16_t>(p, q, n);
+    return n == 0 || *p == *q;
+}
+
+inline bool Scheduler::sameName(std::string_view a, std::string_view b) {
+    return a.size() > 16 ? a == b : sameShortName(a, b);
+}
+
+inline bool Scheduler::schedule(Component& owner, std::string_view op, double seconds) {
+    // An operation that schedules itself again as it fires takes its own record back; when
+    // its name is short and the list has room, with no call at all.
+    if (firing_) {
+        const std::uint32_t slot = firing_ - 1;
+        List<Entry>& fresh = freshSchedules_[parity];
+        if (schedules_[slot].owner == &owner && fresh.count < fresh.capacity &&
+            sameShortName(schedules_[slot].op->name, op)) {
+            firing_ = 0;
+            const Entry e = renew(slot, seconds);
+            fresh.items[fresh.count++] = e;
+            return true;
+        }
+    }
+    return scheduleNew(owner, op, seconds);
+}
+
+inline detail::RoutineSlots::Entry Scheduler::renew(std::uint32_t slot, double seconds) {
+    Schedule& s = schedules_[slot];
+    s.due = world_.time() + (seconds > 0 ? seconds : 0);
+    s.serial = newSerial();
+    ++scheduled_;
+    return {slot, s.serial};
+}
+
+inline void Scheduler::requeue(std::uint32_t slot, double seconds) { freshSchedules_[parity].push(renew(slot, seconds)); }
 
 }  // namespace engine
