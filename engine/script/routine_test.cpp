@@ -464,6 +464,57 @@ TEST_F(RoutineTest, StaleIdDoesNotStopTheRoutineThatReusedItsSlot) {
     EXPECT_EQ(n, 3);
 }
 
+Routine stopThenStart(Component& c, const RoutineId& victim, int& started) {
+    co_await NextFrame();
+    c.StopRoutine(victim);
+    c.StartRoutine(countFrames(started));   // likely in the stopped routine's slot and memory
+    for (;;) co_await NextFrame();
+}
+
+// The stopped routine was still to resume in the same frame, after the one stopping it.
+TEST_F(RoutineTest, RoutineStoppedLaterInTheSameFrameDoesNotResumeNorDoesItsSuccessor) {
+    int victimSteps = 0, victimDtors = 0, started = 0;
+    RoutineId victim;
+    runner.StartRoutine(stopThenStart(runner, victim, started));
+    victim = runner.StartRoutine(countFrames(victimSteps, &victimDtors));
+    run(1);
+    EXPECT_EQ(victimSteps, 1);
+    EXPECT_EQ(victimDtors, 1);
+    EXPECT_EQ(started, 1);   // its steps up to its first wait, not a resume in the same frame
+    run(3);
+    EXPECT_EQ(started, 4);
+    EXPECT_EQ(victimSteps, 1);
+    EXPECT_EQ(w.scheduler().runningCount(), 2u);
+}
+
+Routine stopper(Component& c, const RoutineId& target) {
+    c.StopRoutine(target);
+    for (;;) co_await NextFrame();
+}
+
+struct NoteGone {
+    Journal& j;
+    ~NoteGone() { j.push_back("locals gone"); }
+};
+
+Routine startStopper(Component& c, const RoutineId& self, Journal& j) {
+    NoteGone gone{j};
+    co_await NextFrame();
+    c.StartRoutine(stopper(c, self));
+    j.push_back("after start");   // the routine that stopped this one has suspended, this one still runs
+    co_await NextFrame();
+    j.push_back("after its next wait");
+}
+
+TEST_F(RoutineTest, RoutineStoppedByOneItStartedEndsAtItsOwnNextWait) {
+    Journal j;
+    RoutineId id;
+    id = runner.StartRoutine(startStopper(runner, id, j));
+    run(3);
+    EXPECT_EQ(j, (Journal{"after start", "locals gone"}));
+    EXPECT_EQ(w.scheduler().runningCount(), 1u);   // the stopper goes on
+}
+
 Routine nestedLocals(int& dtors) {
     DtorCounter d{&dtors};
     int n = 0;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -29,11 +31,15 @@ public:
     double interval = 0;
     bool throws = false;
     std::vector<std::string>* journal = nullptr;
+    Frames* firesOut = nullptr;   // Fire's frames, kept where the timer's going does not take them
     std::function<void(Timer&)> onUpdate;
+    std::function<void(Timer&)> onFire;   // runs inside Fire, before anything else it does
 
     void Fire() {
         fires.push_back(world().frameCount());
+        if (firesOut) firesOut->push_back(world().frameCount());
         if (journal) journal->push_back("schedule");
+        if (onFire) std::exchange(onFire, nullptr)(*this);
         if (throws) throw std::runtime_error("boom");
         if (repeats > 0) {
             --repeats;
@@ -52,6 +58,59 @@ protected:
         if (onUpdate) onUpdate(*this);
     }
 };
+
+// Operations whose names differ in one byte: at the start, in the middle or at the end,
+// at lengths where names are compared in one, two or many words.
+constexpr const char* kTwins[] = {
+    "a",        "b",         "ab",       "ac",       "abc",      "xbc",      "Pulse",      "Pulsf",
+    "PuXse",    "TickTock",  "TickTocc", "TickTocks", "XickTocks", "ScheduleOnce", "SchedXleOnce",
+    "ABCDEFGHIJKLMNOP", "ABCDEFGHxJKLMNOP", "ABCDEFGHIJKLMNOQ", "ABCDEFGHIJKLMNOPQ", "XBCDEFGHIJKLMNOPQ",
+    "ABCDEFGHIJKLMNOPR", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYz"};
+constexpr int kTwinCount = static_cast<int>(std::size(kTwins));
+
+// Each operation notes its index and, once, schedules the one named in `next`.
+class Echo : public Component {
+public:
+    std::vector<int> fired;
+    int next = -1;
+
+    template <int I>
+    void Op() {
+        fired.push_back(I);
+        // From a string of its own, so a comparison that reads past the name shows.
+        if (next >= 0) Schedule(std::string(kTwins[std::exchange(next, -1)]), 0);
+    }
+    static void reflect(Reflect<Echo>& r) {
+        [&]<int... I>(std::integer_sequence<int, I...>) {
+            (r.op(kTwins[I], &Echo::Op<I>), ...);
+        }(std::make_integer_sequence<int, kTwinCount>{});
+    }
+};
+
+TEST(ScheduleWhileFiring, AnOperationSchedulingANameNearlyItsOwnSchedulesThatOne) {
+    const std::pair<int, int> cases[] = {{0, 1},   {2, 3},   {4, 5},   {6, 7},   {6, 8},   {9, 10},
+                                         {11, 12}, {13, 14}, {15, 16}, {15, 17}, {18, 19}, {18, 20},
+                                         {21, 22}, {22, 21}, {1, 0},   {17, 15}};
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(std::string(kTwins[from]) + " schedules " + kTwins[to]);
+        World w;
+        auto& echo = *w.CreateObject("e").AddComponent<Echo>();
+        echo.next = to;
+        echo.Schedule(kTwins[from], 0);
+        for (int i = 0; i < 3; ++i) w.frame(kFrame);
+        EXPECT_EQ(echo.fired, (std::vector<int>{from, to}));
+    }
+    World w;
+    auto& echo = *w.CreateObject("e").AddComponent<Echo>();
+    for (int i = 0; i < kTwinCount; ++i) {
+        SCOPED_TRACE(std::string(kTwins[i]) + " schedules itself");
+        echo.fired.clear();
+        echo.next = i;
+        echo.Schedule(kTwins[i], 0);
+        for (int f = 0; f < 3; ++f) w.frame(kFrame);
+        EXPECT_EQ(echo.fired, (std::vector<int>{i, i}));
+    }
+}
 
 struct ScheduleTest : ::testing::Test {
     World w;
@@ -199,6 +258,77 @@ TEST_F(ScheduleTest, FiredOperationCanScheduleItselfAgain) {
     run(120);
     EXPECT_EQ(timer.fires, (Frames{40, 70, 100}));
     EXPECT_FALSE(timer.IsScheduled("Fire"));
+}
+
+// What an operation does to its own schedules while it fires, once.
+TEST(ScheduleWhileFiring, AnOperationChangingItsOwnSchedulesAsItFires) {
+    struct Case {
+        const char* name;
+        std::function<void(Timer&)> act;
+        Frames fires;                // Fire scheduled once at 0 in frame 0
+        std::size_t pendingAfter;    // schedules left after 10 frames
+        std::size_t errors;
+    };
+    const Case cases[] = {
+        {"schedules itself again", [](Timer& t) { t.Schedule("Fire", 0); }, {1, 2}, 0, 0},
+        {"schedules itself again, then cancels",
+         [](Timer& t) {
+             t.Schedule("Fire", 0);
+             t.CancelSchedule("Fire");
+         },
+         {1}, 0, 0},
+        {"cancels, then schedules itself again",
+         [](Timer& t) {
+             t.CancelSchedule("Fire");
+             t.Schedule("Fire", 0);
+         },
+         {1, 2}, 0, 0},
+        {"schedules itself twice", [](Timer& t) { t.Schedule("Fire", 0), t.Schedule("Fire", 0); }, {1, 2, 2}, 0, 0},
+        {"schedules itself late, then early",
+         [](Timer& t) { t.Schedule("Fire", 0.5), t.Schedule("Fire", 0); }, {1, 2, 31}, 0, 0},
+        {"schedules another operation", [](Timer& t) { t.Schedule("Other", 0); }, {1}, 0, 0},
+        {"schedules itself for later", [](Timer& t) { t.Schedule("Fire", 100); }, {1}, 1, 0},
+        {"schedules itself again and throws",
+         [](Timer& t) {
+             t.Schedule("Fire", 0);
+             t.throws = true;
+         },
+         {1, 2}, 0, 2},
+        {"throws", [](Timer& t) { t.throws = true; }, {1}, 0, 1},
+        {"destroys its component at once", [](Timer& t) { t.world().DestroyImmediate(t); }, {1}, 0, 0},
+        {"schedules itself again, then destroys its component at once",
+         [](Timer& t) {
+             t.Schedule("Fire", 0);
+             t.world().DestroyImmediate(t);
+         },
+         {1}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        auto& timer = *w.CreateObject("t").AddComponent<Timer>();
+        Frames fires;
+        timer.firesOut = &fires;
+        timer.onFire = c.act;
+        timer.Schedule("Fire", 0);
+        LogCapture log;
+        for (int i = 0; i < 40; ++i) w.frame(kFrame);
+        EXPECT_EQ(fires, c.fires);
+        EXPECT_EQ(w.scheduler().scheduleCount(), c.pendingAfter);
+        EXPECT_EQ(log.errors().size(), c.errors);
+    }
+}
+
+TEST_F(ScheduleTest, IsScheduledInsideItsOwnFireSeesOnlyWhatIsPending) {
+    std::vector<bool> seen;
+    timer.onFire = [&](Timer& t) {
+        seen.push_back(t.IsScheduled("Fire"));
+        t.Schedule("Fire", 0);
+        seen.push_back(t.IsScheduled("Fire"));
+    };
+    timer.Schedule("Fire", 0);
+    run(1);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
 Routine noteAfter(std::vector<std::string>& j, double t) {
