@@ -35,11 +35,21 @@ public:
     std::function<void(Timer&)> onUpdate;
     std::function<void(Timer&)> onFire;   // runs inside Fire, before anything else it does
 
+    ~Timer() override {
+        if (aliveWhileFiring_) *aliveWhileFiring_ = false;
+    }
+
     void Fire() {
         fires.push_back(world().frameCount());
         if (firesOut) firesOut->push_back(world().frameCount());
         if (journal) journal->push_back("schedule");
-        if (onFire) std::exchange(onFire, nullptr)(*this);
+        if (onFire) {
+            bool alive = true;
+            aliveWhileFiring_ = &alive;
+            std::exchange(onFire, nullptr)(*this);
+            if (!alive) return;   // destroyed inside: nothing of it may be touched
+            aliveWhileFiring_ = nullptr;
+        }
         if (throws) throw std::runtime_error("boom");
         if (repeats > 0) {
             --repeats;
@@ -57,6 +67,9 @@ protected:
     void Update() override {
         if (onUpdate) onUpdate(*this);
     }
+
+private:
+    bool* aliveWhileFiring_ = nullptr;   // cleared by the destructor, so Fire knows it went inside
 };
 
 // Operations whose names differ in one byte: at the start, in the middle or at the end,
