@@ -2,11 +2,8 @@
 // in its range, from a scene's action list; without an AudioSource, one error line.
 #include "engine/audio/sound_variants.h"
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +16,7 @@
 #include "engine/log/log.h"
 #include "engine/log/trace.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_test_fixture.h"
 
 namespace engine {
 namespace {
@@ -37,30 +35,21 @@ public:
 
 class SoundVariantsTest : public ::testing::Test {
 protected:
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("shipyard-sound-variants-" + std::to_string(::getpid()) + "-" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testing::ContentDir content;
     World world;
 
     void SetUp() override {
         registerAudioTypes();
-        std::filesystem::create_directories(root / "audio");
-        for (const char* name : {"audio/step1.wav", "audio/step2.wav", "audio/step3.wav"}) {
-            const auto bytes = testing::silentWav(0.1);
-            std::ofstream(root / name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        world.service<Settings>().contentDir = root.string();
+        const auto bytes = testing::silentWav(0.1);
+        for (const char* name : {"audio/step1.wav", "audio/step2.wav", "audio/step3.wav"})
+            content.write(name, std::string(bytes.begin(), bytes.end()));
+        world.service<Settings>().contentDir = content.root.string();
     }
-    void TearDown() override {
-        AudioClipCache::clear();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    void TearDown() override { AudioClipCache::clear(); }
 
     // The scene's one object, "Walker", with these components.
     SceneObject& load(const std::string& components) {
-        SceneLoader loader(world, root);
+        SceneLoader loader(world, content.root);
         auto doc = nlohmann::json::parse(R"({"objects": [{"name": "Walker", "components": [)" + components + "]}]}");
         LoadResult r = loader.loadJson(doc, "scenes/Test.json", world.activeScene(), nullptr, true);
         EXPECT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors.front());

@@ -189,7 +189,6 @@ void World::removeFromParent(SceneObject& o) {
 
 void World::reparent(SceneObject& o, SceneObject* parent) {
     if (o.dying_ || (parent && parent->dying_)) return;
-    hierarchyChanged();
     Scene* scene = parent ? parent->scene_ : (o.scene_ ? o.scene_ : &activeScene());
     removeFromParent(o);
     if (parent) {
