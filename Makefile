@@ -32,9 +32,12 @@ test: build
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
 # Mesa's shader cache is off there: its writer thread, alive at exit, crashes the leak
-# checker's own scan of the threads.
+# checker's own scan of the threads. So is the sanitizer's tracking of dynamic TLS blocks
+# (Mesa's): where a block lands 16 bytes past a page boundary, GCC 12's runtime takes the
+# allocator's chunk header before it for the block's bounds and its leak scan reads a wild
+# range (seen as "Tracer caught signal 11" at exit, only where the heap's layout lines up).
 test-sanitize:
-	MESA_SHADER_CACHE_DISABLE=true $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSHIPYARD_SANITIZE=ON -DSHIPYARD_BENCH=OFF $(CMAKE_FLAGS)"
+	MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=intercept_tls_get_addr=0$(if $(ASAN_OPTIONS),:$(ASAN_OPTIONS)) $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DSHIPYARD_SANITIZE=ON -DSHIPYARD_BENCH=OFF $(CMAKE_FLAGS)"
 
 # Every suite in bench/, each pinned to 1 core and then to 2 (rendering to 2 and to 8), the
 # highest-numbered ones up to BENCH_CPU (default the last), then bench/REPORT.md. Each run is
