@@ -63,6 +63,18 @@ void OverlayPainter::label(const std::string& s, glm::vec2 centre, float halfWid
                 glm::min(a, b), glm::max(a, b));
 }
 
+void OverlayPainter::markerLabel(const std::string& s, glm::vec2 mark, glm::vec4 colour, glm::vec2 nudge) {
+    constexpr int kSize = 14;
+    const float half = kMarkerSize * 0.5f, halfHeight = kSize * 0.7f, halfWidth = 4 * kMarkerSize;
+    const float below = mark.y - half - 10;
+    const glm::vec2 centre = glm::vec2(mark.x, below - halfHeight >= 0 ? below : mark.y + half + 10) + nudge;
+    const glm::vec2 a = mapping_.toPixels(centre + glm::vec2(-halfWidth, halfHeight));
+    const glm::vec2 b = mapping_.toPixels(centre + glm::vec2(halfWidth, -halfHeight));
+    const float margin = 2, shadow = nudge.x * mapping_.scale().x;   // pixels
+    text_->drawWithin(*batch_, s, static_cast<int>(std::lround(static_cast<float>(kSize) * mapping_.scale().y)), colour,
+                      glm::min(a, b), glm::max(a, b), {margin + shadow, mapping_.pixels.x - margin + shadow});
+}
+
 int OverlayPainter::drawMarkers(World& world, const ScreenMapping& mapping, UiBatch& batch, TextureLibrary& textures,
                                 TextPainter& text) {
     const HudMarkers* layer = HudMarkers::instance();
@@ -109,9 +121,8 @@ int OverlayPainter::drawMarkers(World& world, const ScreenMapping& mapping, UiBa
         }
         if (!m->label.empty()) {
             // A dark copy a point down and right keeps the name legible over a bright or busy view.
-            const glm::vec2 place = at + glm::vec2(0, -half - 10);
-            label(m->label, place + glm::vec2(1, -1), 4 * kMarkerSize, 14, {0, 0, 0, 0.75f * m->color.w});
-            label(m->label, place, 4 * kMarkerSize, 14, m->color);
+            markerLabel(m->label, at, {0, 0, 0, 0.75f * m->color.w}, {1, -1});
+            markerLabel(m->label, at, m->color, {0, 0});
         }
         ++drawn;
     }

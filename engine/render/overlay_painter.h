@@ -39,6 +39,9 @@ private:
     // A polygon of up to eight corners in screen points, as a fan.
     void fan(const glm::vec2* points, int count, std::uint32_t colour);
     void label(const std::string& s, glm::vec2 centre, float halfWidth, int size, glm::vec4 colour);
+    // A marker's name under its mark (over it at the screen's foot), moved in from the sides
+    // as far as it takes to stay whole on the screen; `nudge` offsets its drop shadow.
+    void markerLabel(const std::string& s, glm::vec2 mark, glm::vec4 colour, glm::vec2 nudge);
     void fullScreenAd(const AdOverlay& ad, double now);
 
     ScreenMapping mapping_;

@@ -82,6 +82,44 @@ TEST(OverlayRender, MarkerOffScreenOrBehindIsPinnedToTheEdgeWithAnArrowTowardsIt
     }
 }
 
+TEST(OverlayRender, AMarkersLabelStaysWholeOnTheScreenWhereverTheMarkIsPinned) {
+    // The pixels a label changes, against the same frame without it.
+    const auto labelPixels = [](glm::vec3 target) {
+        Scene s(320, 180, {320, 180});
+        s.camera("Camera", {0, 0, -5});
+        s.world.CreateObject("Markers").AddComponent<HudMarkers>();
+        SceneObject& t = s.world.CreateObject("Target");
+        t.transform().setPosition(target);
+        auto* marker = t.AddComponent<HudMarker>();
+        marker->color = {1, 0, 0, 1};
+        s.render();
+        std::vector<Rgb> bare;
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 320; ++x) bare.push_back(s.at(x, y));
+        marker->label = "Rifle rack";
+        s.render();
+        int changed = 0;
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 320; ++x) changed += s.at(x, y) == bare[static_cast<std::size_t>(y * 320 + x)] ? 0 : 1;
+        return changed;
+    };
+    const int whole = labelPixels({0, 1, 3});   // in the middle of the view
+    ASSERT_GT(whole, 60);
+    const struct {
+        const char* name;
+        glm::vec3 target;
+    } cases[] = {
+        {"pinned left", {-500, 0, 3}},
+        {"pinned right", {500, 0, 3}},
+        {"pinned at the foot", {0, -400, 3}},
+        {"behind, pinned left", {-4, 0, -9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(labelPixels(c.target), whole * 97 / 100) << "of " << whole;
+    }
+}
+
 TEST(OverlayRender, ActivityIndicatorShowsWhileItRuns) {
     Scene s;
     Device& device = s.world.service<Device>();

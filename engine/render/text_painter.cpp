@@ -14,8 +14,8 @@ TextPainter::TextPainter(gl::Device& device, std::string fontPath, std::string b
 
 TextPainter::~TextPainter() { device_.destroy(texture_); }
 
-bool TextPainter::draw(UiBatch& batch, const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin,
-                       glm::vec2 boxMax, bool bold) {
+bool TextPainter::layout(const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin, glm::vec2 boxMax,
+                         bool bold) {
     if (text.empty() || pixelSize < 1 || colour.w <= 0 || !atlas_.available()) return false;
     if (!texture_) {
         texture_ = device_.createTexture({GlyphAtlas::kSide, GlyphAtlas::kSide, gl::TextureFormat::alpha8, false, false,
@@ -26,9 +26,34 @@ bool TextPainter::draw(UiBatch& batch, const std::string& text, int pixelSize, g
     }
     quads_.clear();
     const float wrap = std::max(0.0f, std::round(boxMax.x - boxMin.x));
-    if (!atlas_.layout(text, std::min(pixelSize, kMaxPixelSize), bold, wrap, boxMin, boxMax, quads_)) return false;
+    return atlas_.layout(text, std::min(pixelSize, kMaxPixelSize), bold, wrap, boxMin, boxMax, quads_);
+}
+
+void TextPainter::emit(UiBatch& batch, glm::vec4 colour, float shiftX) const {
     const std::uint32_t c = packRgba(colour);
-    for (const GlyphAtlas::Quad& q : quads_) batch.rect(texture_, q.min, q.max, {q.uvMin, q.uvMax}, c);
+    const glm::vec2 shift(shiftX, 0);
+    for (const GlyphAtlas::Quad& q : quads_) batch.rect(texture_, q.min + shift, q.max + shift, {q.uvMin, q.uvMax}, c);
+}
+
+bool TextPainter::draw(UiBatch& batch, const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin,
+                       glm::vec2 boxMax, bool bold) {
+    if (!layout(text, pixelSize, colour, boxMin, boxMax, bold)) return false;
+    emit(batch, colour, 0);
+    return true;
+}
+
+bool TextPainter::drawWithin(UiBatch& batch, const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin,
+                             glm::vec2 boxMax, glm::vec2 spanX) {
+    if (!layout(text, pixelSize, colour, boxMin, boxMax, false)) return false;
+    float lo = spanX.y, hi = spanX.x;
+    for (const GlyphAtlas::Quad& q : quads_) {
+        lo = std::min(lo, q.min.x);
+        hi = std::max(hi, q.max.x);
+    }
+    float shift = 0;
+    if (hi - lo <= spanX.y - spanX.x) shift = lo < spanX.x ? spanX.x - lo : hi > spanX.y ? spanX.y - hi : 0;
+    // Whole pixels, rounded inwards, so the glyphs stay as crisp as where they were laid out.
+    emit(batch, colour, shift > 0 ? std::ceil(shift) : std::floor(shift));
     return true;
 }
 
