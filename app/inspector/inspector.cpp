@@ -2,6 +2,7 @@
 #include "app/inspector/inspector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <SDL.h>
@@ -290,6 +291,10 @@ void Inspector::transformRows(engine::SceneObject& o) {
     if (!ImGui::CollapsingHeader("Transform", ImGuiTreeNodeFlags_DefaultOpen)) return;
     engine::Transform& t = o.transform();
     glm::vec3 p = t.localPosition(), r = t.localEulerAngles(), s = t.localScale();
+    // What rounds to zero at the rows' three decimals shows as 0, not -0.000.
+    for (glm::vec3* v : {&p, &r, &s})
+        for (int i = 0; i < 3; ++i)
+            if (std::abs((*v)[i]) < 5e-4f) (*v)[i] = 0;
     if (ImGui::DragFloat3("position", &p.x, 0.05f)) {
         edits_.objectChanged(o, SceneEdits::Key::Position);
         t.setLocalPosition(p);
