@@ -19,13 +19,13 @@ bool InputCapture::takes(const SDL_Event& e, bool open, bool wantsMouse, bool wa
             }
             // A repeat belongs where its first press went, whatever has the focus now.
             if (e.key.repeat) return !held;
-            if (open && wantsKeyboard) return true;
+            if (open && (wantsKeyboard || focusFrames_ > 0)) return true;
             if (code < gameKeys_.size()) gameKeys_[code] = true;
             return false;
         }
         case SDL_TEXTINPUT:
         case SDL_TEXTEDITING:
-            return open && wantsKeyboard;
+            return open && (wantsKeyboard || focusFrames_ > 0);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const std::size_t b = e.button.button < gameButtons_.size() ? e.button.button : 0;
@@ -34,7 +34,10 @@ bool InputCapture::takes(const SDL_Event& e, bool open, bool wantsMouse, bool wa
                 gameButtons_[b] = false;
                 return false;
             }
-            if (open && wantsMouse) return true;
+            if (open && wantsMouse) {
+                focusFrames_ = 2;
+                return true;
+            }
             gameButtons_[b] = true;
             return false;
         }
@@ -44,7 +47,10 @@ bool InputCapture::takes(const SDL_Event& e, bool open, bool wantsMouse, bool wa
         case SDL_MOUSEWHEEL:
             return open && wantsMouse;
         case SDL_FINGERDOWN:
-            if (open && wantsMouse) return true;
+            if (open && wantsMouse) {
+                focusFrames_ = 2;
+                return true;
+            }
             gameFingers_ = true;
             return false;
         case SDL_FINGERMOTION:
@@ -58,6 +64,10 @@ bool InputCapture::takes(const SDL_Event& e, bool open, bool wantsMouse, bool wa
         default:
             return false;
     }
+}
+
+void InputCapture::framePassed() {
+    if (focusFrames_ > 0) --focusFrames_;
 }
 
 }  // namespace shipyard::inspector

@@ -136,6 +136,7 @@ ImDrawData* Inspector::build(glm::vec2 windowSize, glm::vec2 drawableSize, doubl
     const auto& parts = world_.frameParts();
     for (std::size_t i = 0; i < parts.size(); ++i) partAverages_[i] += (parts[i] - partAverages_[i]) * 0.1;
     ImGui::NewFrame();
+    capture_.framePassed();
     gamePanel();
     hierarchyPanel();
     objectPanel();

@@ -260,6 +260,7 @@ TEST(InspectorInput, ThePanelsKeepTheirInputAndTheGameKeepsWhatItHolds) {
         SDL_Event event;
         bool open, wantsMouse, wantsKeyboard;
         bool inspectors;   // expected
+        int framesBefore = 0;   // frames the panels draw before this event
     };
     struct Case {
         const char* what;
@@ -290,12 +291,19 @@ TEST(InspectorInput, ThePanelsKeepTheirInputAndTheGameKeepsWhatItHolds) {
         {"the game's held key repeats as the game's while a field has the focus",
          {{key(SDL_KEYDOWN, SDL_SCANCODE_W), true, false, false, false},
           {key(SDL_KEYDOWN, SDL_SCANCODE_W, true), true, false, true, false}}},
+        {"keys typed right after a click on a panel are the panel's until it has shown whether a field took the focus",
+         {{button(SDL_MOUSEBUTTONDOWN), true, true, false, true}, {key(SDL_KEYDOWN, SDL_SCANCODE_W), true, true, false, true},
+          {key(SDL_KEYUP, SDL_SCANCODE_W), true, true, false, true}, {key(SDL_KEYDOWN, SDL_SCANCODE_A), true, true, false, true, 1},
+          {key(SDL_KEYDOWN, SDL_SCANCODE_S), true, true, false, false, 1}}},
+        {"keys typed right after a click beside the panels are the game's",
+         {{button(SDL_MOUSEBUTTONDOWN), true, false, false, false}, {key(SDL_KEYDOWN, SDL_SCANCODE_W), true, false, false, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         InputCapture capture;
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
+            for (int f = 0; f < s.framesBefore; ++f) capture.framePassed();
             EXPECT_EQ(capture.takes(s.event, s.open, s.wantsMouse, s.wantsKeyboard), s.inspectors) << "step " << i;
         }
     }
