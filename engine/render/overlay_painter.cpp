@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <glm/gtc/constants.hpp>
@@ -63,16 +64,47 @@ void OverlayPainter::label(const std::string& s, glm::vec2 centre, float halfWid
                 glm::min(a, b), glm::max(a, b));
 }
 
-void OverlayPainter::markerLabel(const std::string& s, glm::vec2 mark, glm::vec4 colour, glm::vec2 nudge) {
+void OverlayPainter::markerLabels() {
     constexpr int kSize = 14;
     const float half = kMarkerSize * 0.5f, halfHeight = kSize * 0.7f, halfWidth = 4 * kMarkerSize;
-    const float below = mark.y - half - 10;
-    const glm::vec2 centre = glm::vec2(mark.x, below - halfHeight >= 0 ? below : mark.y + half + 10) + nudge;
-    const glm::vec2 a = mapping_.toPixels(centre + glm::vec2(-halfWidth, halfHeight));
-    const glm::vec2 b = mapping_.toPixels(centre + glm::vec2(halfWidth, -halfHeight));
-    const float margin = 2, shadow = nudge.x * mapping_.scale().x;   // pixels
-    text_->drawWithin(*batch_, s, static_cast<int>(std::lround(static_cast<float>(kSize) * mapping_.scale().y)), colour,
-                      glm::min(a, b), glm::max(a, b), {margin + shadow, mapping_.pixels.x - margin + shadow});
+    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(kSize) * mapping_.scale().y));
+    const glm::vec2 shadow = glm::round(glm::vec2(1, 1) * mapping_.scale());   // a point down and right, in pixels
+    constexpr float kMargin = 2;                                                // pixels from the screen's sides
+    // The nearest marker's name first: where two would cover each other, the farther one moves.
+    // (std::sort with the order as the tie-break: std::stable_sort would allocate every frame.)
+    std::sort(labels_.begin(), labels_.end(),
+              [](const Label& a, const Label& b) { return a.depth != b.depth ? a.depth < b.depth : a.order < b.order; });
+    placed_.clear();
+    for (const Label& l : labels_) {
+        // Under the mark; over it at the screen's foot, and then further names stack upwards.
+        const float below = l.mark.y - half - 10;
+        const bool under = below - halfHeight >= 0;
+        const glm::vec2 centre(l.mark.x, under ? below : l.mark.y + half + 10);
+        const glm::vec2 a = mapping_.toPixels(centre + glm::vec2(-halfWidth, halfHeight));
+        const glm::vec2 b = mapping_.toPixels(centre + glm::vec2(halfWidth, -halfHeight));
+        const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+        const std::optional<glm::vec4> r = text_->measure(*l.text, pixelSize, lo, hi);
+        if (!r) continue;
+        glm::vec2 move(0);
+        // Whole on the screen: in from a side as far as it takes, where it is narrow enough.
+        const float width = r->z - r->x, room = mapping_.pixels.x - 2 * kMargin;
+        if (width <= room) {
+            if (r->x < kMargin) move.x = std::ceil(kMargin - r->x);
+            else if (r->z > mapping_.pixels.x - kMargin) move.x = std::floor(mapping_.pixels.x - kMargin - r->z);
+        }
+        // Clear of the names placed before it: a line further from its mark each time, a few times.
+        const float step = std::ceil(r->w - r->y + 2) * (under ? 1.0f : -1.0f);
+        const auto clashes = [&](glm::vec4 box) {
+            for (const glm::vec4& p : placed_)
+                if (box.x < p.z && p.x < box.z && box.y < p.w && p.y < box.w) return true;
+            return false;
+        };
+        for (int i = 0; i < 4 && clashes(*r + glm::vec4(move, move)); ++i) move.y += step;
+        placed_.push_back(*r + glm::vec4(move, move));
+        // A dark copy a point down and right keeps the name legible over a bright or busy view.
+        text_->draw(*batch_, *l.text, pixelSize, {0, 0, 0, 0.75f * l.colour.w}, lo + move + shadow, hi + move + shadow);
+        text_->draw(*batch_, *l.text, pixelSize, l.colour, lo + move, hi + move);
+    }
 }
 
 int OverlayPainter::drawMarkers(World& world, const ScreenMapping& mapping, UiBatch& batch, TextureLibrary& textures,
@@ -89,6 +121,7 @@ int OverlayPainter::drawMarkers(World& world, const ScreenMapping& mapping, UiBa
     const float half = kMarkerSize * 0.5f;
     const glm::vec2 screen = mapping.screen, centre = screen * 0.5f;
     int drawn = 0;
+    labels_.clear();
     for (const HudMarker* m : layer->markers()) {
         const glm::vec4 clip = vp->viewProj * glm::vec4(m->transform().position(), 1);
         const bool inFront = clip.w > vp->nearPlane;
@@ -119,13 +152,12 @@ int OverlayPainter::drawMarkers(World& world, const ScreenMapping& mapping, UiBa
                                           at + glm::vec2(-half, 0)};
             fan(diamond, 4, colour);
         }
-        if (!m->label.empty()) {
-            // A dark copy a point down and right keeps the name legible over a bright or busy view.
-            markerLabel(m->label, at, {0, 0, 0, 0.75f * m->color.w}, {1, -1});
-            markerLabel(m->label, at, m->color, {0, 0});
-        }
+        if (!m->label.empty())
+            labels_.push_back({&m->label, at, m->color, inFront ? clip.w : std::numeric_limits<float>::infinity(),
+                               static_cast<int>(labels_.size())});
         ++drawn;
     }
+    markerLabels();
     return drawn;
 }
 

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -39,10 +41,21 @@ private:
     // A polygon of up to eight corners in screen points, as a fan.
     void fan(const glm::vec2* points, int count, std::uint32_t colour);
     void label(const std::string& s, glm::vec2 centre, float halfWidth, int size, glm::vec4 colour);
-    // A marker's name under its mark (over it at the screen's foot), moved in from the sides
-    // as far as it takes to stay whole on the screen; `nudge` offsets its drop shadow.
-    void markerLabel(const std::string& s, glm::vec2 mark, glm::vec4 colour, glm::vec2 nudge);
+    // The markers' names gathered in labels_, each under its mark (over it at the screen's
+    // foot), moved in from the sides as far as it takes to stay whole on the screen and away
+    // from its mark, a line at a time, where it would cover a nearer marker's name.
+    void markerLabels();
     void fullScreenAd(const AdOverlay& ad, double now);
+
+    struct Label {
+        const std::string* text;
+        glm::vec2 mark;   // screen points
+        glm::vec4 colour;
+        float depth;      // in front of the camera; behind it: infinity
+        int order;        // among this frame's
+    };
+    std::vector<Label> labels_;      // this frame's, kept for their storage
+    std::vector<glm::vec4> placed_;  // pixels covered by the names drawn so far
 
     ScreenMapping mapping_;
     UiBatch* batch_ = nullptr;

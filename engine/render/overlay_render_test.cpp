@@ -82,29 +82,34 @@ TEST(OverlayRender, MarkerOffScreenOrBehindIsPinnedToTheEdgeWithAnArrowTowardsIt
     }
 }
 
-TEST(OverlayRender, AMarkersLabelStaysWholeOnTheScreenWhereverTheMarkIsPinned) {
-    // The pixels a label changes, against the same frame without it.
-    const auto labelPixels = [](glm::vec3 target) {
+TEST(OverlayRender, MarkerLabelsStayWholeOnTheScreenAndClearOfEachOther) {
+    // The pixels the markers' labels change, against the same frame without them.
+    const auto labelPixels = [](std::vector<glm::vec3> targets) {
         Scene s(320, 180, {320, 180});
         s.camera("Camera", {0, 0, -5});
         s.world.CreateObject("Markers").AddComponent<HudMarkers>();
-        SceneObject& t = s.world.CreateObject("Target");
-        t.transform().setPosition(target);
-        auto* marker = t.AddComponent<HudMarker>();
-        marker->color = {1, 0, 0, 1};
+        std::vector<HudMarker*> markers;
+        for (glm::vec3 at : targets) {
+            SceneObject& t = s.world.CreateObject("Target");
+            t.transform().setPosition(at);
+            markers.push_back(t.AddComponent<HudMarker>());
+            markers.back()->color = {1, 0, 0, 1};
+        }
         s.render();
         std::vector<Rgb> bare;
         for (int y = 0; y < 180; ++y)
             for (int x = 0; x < 320; ++x) bare.push_back(s.at(x, y));
-        marker->label = "Rifle rack";
+        for (HudMarker* m : markers) m->label = "Rifle rack";
         s.render();
         int changed = 0;
         for (int y = 0; y < 180; ++y)
             for (int x = 0; x < 320; ++x) changed += s.at(x, y) == bare[static_cast<std::size_t>(y * 320 + x)] ? 0 : 1;
         return changed;
     };
-    const int whole = labelPixels({0, 1, 3});   // in the middle of the view
+    const int whole = labelPixels({{0, 1, 3}});   // in the middle of the view
     ASSERT_GT(whole, 60);
+    // Two marks side by side far off, as two loading bays seen across the yard: both names read.
+    EXPECT_GE(labelPixels({{-0.3f, 1, 40}, {0.3f, 1, 40}}), 2 * whole * 97 / 100) << "of " << 2 * whole;
     const struct {
         const char* name;
         glm::vec3 target;
@@ -116,7 +121,7 @@ TEST(OverlayRender, AMarkersLabelStaysWholeOnTheScreenWhereverTheMarkIsPinned) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_GE(labelPixels(c.target), whole * 97 / 100) << "of " << whole;
+        EXPECT_GE(labelPixels({c.target}), whole * 97 / 100) << "of " << whole;
     }
 }
 

@@ -14,9 +14,8 @@ TextPainter::TextPainter(gl::Device& device, std::string fontPath, std::string b
 
 TextPainter::~TextPainter() { device_.destroy(texture_); }
 
-bool TextPainter::layout(const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin, glm::vec2 boxMax,
-                         bool bold) {
-    if (text.empty() || pixelSize < 1 || colour.w <= 0 || !atlas_.available()) return false;
+bool TextPainter::layout(const std::string& text, int pixelSize, glm::vec2 boxMin, glm::vec2 boxMax, bool bold) {
+    if (text.empty() || pixelSize < 1 || !atlas_.available()) return false;
     if (!texture_) {
         texture_ = device_.createTexture({GlyphAtlas::kSide, GlyphAtlas::kSide, gl::TextureFormat::alpha8, false, false,
                                           true, "glyph atlas"},
@@ -29,32 +28,23 @@ bool TextPainter::layout(const std::string& text, int pixelSize, glm::vec4 colou
     return atlas_.layout(text, std::min(pixelSize, kMaxPixelSize), bold, wrap, boxMin, boxMax, quads_);
 }
 
-void TextPainter::emit(UiBatch& batch, glm::vec4 colour, float shiftX) const {
-    const std::uint32_t c = packRgba(colour);
-    const glm::vec2 shift(shiftX, 0);
-    for (const GlyphAtlas::Quad& q : quads_) batch.rect(texture_, q.min + shift, q.max + shift, {q.uvMin, q.uvMax}, c);
-}
-
 bool TextPainter::draw(UiBatch& batch, const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin,
                        glm::vec2 boxMax, bool bold) {
-    if (!layout(text, pixelSize, colour, boxMin, boxMax, bold)) return false;
-    emit(batch, colour, 0);
+    if (colour.w <= 0 || !layout(text, pixelSize, boxMin, boxMax, bold)) return false;
+    const std::uint32_t c = packRgba(colour);
+    for (const GlyphAtlas::Quad& q : quads_) batch.rect(texture_, q.min, q.max, {q.uvMin, q.uvMax}, c);
     return true;
 }
 
-bool TextPainter::drawWithin(UiBatch& batch, const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin,
-                             glm::vec2 boxMax, glm::vec2 spanX) {
-    if (!layout(text, pixelSize, colour, boxMin, boxMax, false)) return false;
-    float lo = spanX.y, hi = spanX.x;
+std::optional<glm::vec4> TextPainter::measure(const std::string& text, int pixelSize, glm::vec2 boxMin, glm::vec2 boxMax,
+                                              bool bold) {
+    if (!layout(text, pixelSize, boxMin, boxMax, bold) || quads_.empty()) return std::nullopt;
+    glm::vec2 lo = quads_.front().min, hi = quads_.front().max;
     for (const GlyphAtlas::Quad& q : quads_) {
-        lo = std::min(lo, q.min.x);
-        hi = std::max(hi, q.max.x);
+        lo = glm::min(lo, q.min);
+        hi = glm::max(hi, q.max);
     }
-    float shift = 0;
-    if (hi - lo <= spanX.y - spanX.x) shift = lo < spanX.x ? spanX.x - lo : hi > spanX.y ? spanX.y - hi : 0;
-    // Whole pixels, rounded inwards, so the glyphs stay as crisp as where they were laid out.
-    emit(batch, colour, shift > 0 ? std::ceil(shift) : std::floor(shift));
-    return true;
+    return glm::vec4(lo, hi);
 }
 
 void TextPainter::upload() {

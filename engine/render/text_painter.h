@@ -6,6 +6,7 @@
 // line and bold text drawn regular.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,10 @@ public:
     // origin), in `colour` (sRGB, alpha). True when something was drawn.
     bool draw(UiBatch& batch, const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin, glm::vec2 boxMax,
               bool bold = false);
-    // As draw, then moved sideways as little as it takes to lie within [spanX.x, spanX.y]
-    // (pixels), where it is narrow enough to: a label beside something pinned to the screen's
-    // edge stays readable.
-    bool drawWithin(UiBatch& batch, const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin,
-                    glm::vec2 boxMax, glm::vec2 spanX);
+    // Where draw would put the glyphs (pixels: min x, min y, max x, max y), drawing nothing;
+    // nothing when it would draw nothing. Moving the box by whole pixels moves them as much.
+    std::optional<glm::vec4> measure(const std::string& text, int pixelSize, glm::vec2 boxMin, glm::vec2 boxMax,
+                                     bool bold = false);
     // Sends the glyphs added since the last call to the device.
     void upload();
     std::uint32_t generation() const { return atlas_.generation(); }
@@ -41,8 +41,7 @@ public:
     static constexpr int kMaxPixelSize = 512;
 
 private:
-    bool layout(const std::string& text, int pixelSize, glm::vec4 colour, glm::vec2 boxMin, glm::vec2 boxMax, bool bold);
-    void emit(UiBatch& batch, glm::vec4 colour, float shiftX) const;
+    bool layout(const std::string& text, int pixelSize, glm::vec2 boxMin, glm::vec2 boxMax, bool bold);
 
     gl::Device& device_;
     GlyphAtlas atlas_;
