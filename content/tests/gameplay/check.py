@@ -299,6 +299,7 @@ solid_cases = [
     ("the foreman in front of the office (at z 21.5)", 1, (3.2, 0, 17), 3, 20, 21.2),
     ("the harbour crane's west leg (its bogie from z 62)", 1, (20, 0, 56), 3, 60.5, 62),
     ("level 4's travelling crane, its west leg (its bogie from z 16)", 4, (-15, 0, 11), 3, 14.5, 16),
+    ("that crane's machinery house, on its east leg (from z 18.9)", 4, (17.3, 0, 13), 3, 17.5, 18.9),
     ("an acacia's trunk (at z 30)", 6, (-14, 0, 26), 3, 28.5, 29.5),
     ("the lookout tower (its posts from z 12.6)", 6, (-3.6, 0, 8), 3, 11, 12.6),
 ]
