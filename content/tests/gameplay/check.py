@@ -300,6 +300,7 @@ solid_cases = [
     ("the harbour crane's west leg (its bogie from z 62)", 1, (20, 0, 56), 3, 60.5, 62),
     ("level 4's travelling crane, its west leg (its bogie from z 16)", 4, (-15, 0, 11), 3, 14.5, 16),
     ("that crane's machinery house, on its east leg (from z 18.9)", 4, (17.3, 0, 13), 3, 17.5, 18.9),
+    ("the hull on level 3's slipway, turned across it (its side from z 46.3)", 3, (0, 0, 42), 3, 45, 46.3),
     ("an acacia's trunk (at z 30)", 6, (-14, 0, 26), 3, 28.5, 29.5),
     ("the lookout tower (its posts from z 12.6)", 6, (-3.6, 0, 8), 3, 11, 12.6),
 ]
