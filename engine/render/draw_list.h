@@ -1,7 +1,7 @@
 // engine/render/draw_list.h
 // A frame is an ordered list of passes; each pass is a list of draw items sorted once by a
-// 64-bit key before it is drawn: by state for opaque surfaces (fewest changes), far to near
-// for transparent ones, by submission for the UI (where the order is the picture).
+// 64-bit key before it is drawn: near to far for opaque surfaces (what is hidden is not shaded),
+// far to near for transparent ones, by submission for the UI (where the order is the picture).
 #pragma once
 
 #include <algorithm>
@@ -33,11 +33,22 @@ public:
         return items_;
     }
     bool empty() const { return items_.empty(); }
+    // Gives every item the key `keyOf(index)`, for keys known only once all are in.
+    template <class KeyOf>
+    void rekey(KeyOf keyOf) {
+        for (DrawItem& item : items_) item.key = keyOf(item.index);
+    }
 
 private:
     Order order_;
     std::vector<DrawItem> items_;
 };
+
+// A key for near-to-far order: smaller distances first.
+inline std::uint64_t nearToFar(float distance) {
+    // Positive floats sort as their bit patterns do.
+    return std::uint64_t{std::bit_cast<std::uint32_t>(distance > 0 ? distance : 0.0f)} << 32;
+}
 
 // A key for far-to-near order: larger distances first.
 inline std::uint64_t farToNear(float distance) {

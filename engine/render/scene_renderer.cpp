@@ -32,12 +32,6 @@ const glm::vec3& defaultSunDirection() {
 
 glm::vec4 linear(glm::vec4 srgb) { return glm::vec4(srgbToLinear(glm::vec3(srgb)), srgb.w); }
 
-// The sort key of an opaque batch: program, then picture, then mesh.
-std::uint64_t stateKey(bool water, std::uint32_t texture, std::uint32_t part, bool mirrored) {
-    return (std::uint64_t{water} << 62) | (std::uint64_t{texture & 0xfffff} << 40) | (std::uint64_t{part & 0xfffff} << 20) |
-           std::uint64_t{mirrored};
-}
-
 constexpr std::uint64_t kSkyKey = ~std::uint64_t{0};
 
 void fillInstance(gl::InstanceData& d, const glm::mat4& world, const glm::vec4& color, const MeshRenderer& r,
@@ -66,11 +60,18 @@ void SceneRenderer::makePrograms() {
     programs_.made = true;
     const std::string_view frame = shaderSource("frame.glsl");
     const std::string_view vs = shaderSource("mesh.vert.glsl"), fs = shaderSource("mesh.frag.glsl");
-    programs_.opaque = device_.sharedProgram("mesh (opaque)", {frame, vs}, {frame, fs}, "#define OPAQUE\n");
-    programs_.cutout = device_.sharedProgram("mesh (cut out)", {frame, vs}, {frame, fs}, "#define OPAQUE\n#define CUTOUT\n");
-    programs_.transparent = device_.sharedProgram("mesh (transparent)", {frame, vs}, {frame, fs});
-    programs_.waterOpaque = device_.sharedProgram("water (opaque)", {frame, vs}, {frame, fs}, "#define WATER\n#define OPAQUE\n");
-    programs_.waterTransparent = device_.sharedProgram("water (transparent)", {frame, vs}, {frame, fs}, "#define WATER\n");
+    for (int lit = 0; lit < 2; ++lit) {
+        const std::string lights = lit ? "#define OBJECT_LIGHTS\n" : "";
+        const std::string suffix = lit ? ", lights)" : ")";
+        programs_.opaque[lit] = device_.sharedProgram("mesh (opaque" + suffix, {frame, vs}, {frame, fs}, "#define OPAQUE\n" + lights);
+        programs_.cutout[lit] =
+            device_.sharedProgram("mesh (cut out" + suffix, {frame, vs}, {frame, fs}, "#define OPAQUE\n#define CUTOUT\n" + lights);
+        programs_.transparent[lit] = device_.sharedProgram("mesh (transparent" + suffix, {frame, vs}, {frame, fs}, lights);
+        programs_.waterOpaque[lit] =
+            device_.sharedProgram("water (opaque" + suffix, {frame, vs}, {frame, fs}, "#define WATER\n#define OPAQUE\n" + lights);
+        programs_.waterTransparent[lit] =
+            device_.sharedProgram("water (transparent" + suffix, {frame, vs}, {frame, fs}, "#define WATER\n" + lights);
+    }
     programs_.shadow = device_.sharedProgram("shadow", {shaderSource("shadow.vert.glsl")}, {shaderSource("shadow.frag.glsl")});
     programs_.sky = device_.sharedProgram("sky", {frame, shaderSource("sky.vert.glsl")}, {frame, shaderSource("sky.frag.glsl")});
 }
@@ -183,7 +184,9 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
 
     gl::InstanceData instance;
     fillInstance(instance, world, tint, r, part.alphaCutoff);
-    mostObjectLights_ = std::max(mostObjectLights_, chooseLights(box, instance.lights));
+    const std::uint32_t lights = chooseLights(box, instance.lights);
+    mostObjectLights_ = std::max(mostObjectLights_, lights);
+    const float distance = glm::length(box.centre() - eye_);
     if (transparent) {
         Draw d;
         d.mesh = part.mesh;
@@ -192,11 +195,12 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
         d.water = water;
         d.mirrored = mirrored;
         d.transparent = true;
+        d.lit = lights > 0;
         d.instances = 1;
         const auto index = static_cast<std::uint32_t>(transparent_.size());
         transparent_.push_back(d);
         transparentInstances_.push_back(instance);
-        transparentPass_.add(farToNear(glm::length(box.centre() - eye_)), index);
+        transparentPass_.add(farToNear(distance), index);
         return;
     }
     // Batches stay from frame to frame with their instance lists, so a steady scene makes none.
@@ -213,8 +217,11 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
         d.water = water;
         d.mirrored = mirrored;
         d.cutout = part.alphaCutoff > 0;
-        opaquePass_.add(stateKey(water != nullptr, texture.id(), part.id, mirrored), it->second);
+        d.lit = false;
+        opaquePass_.add(0, it->second);   // keyed by its nearest instance once all are in
     }
+    d.lit = d.lit || lights > 0;
+    d.order.push_back({distance, static_cast<std::uint32_t>(d.pending.size())});
     d.pending.push_back(instance);
 }
 
@@ -270,7 +277,10 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
         opaque_.clear();
     }
     batchesUsed_ = 0;
-    for (Draw& d : opaque_) d.pending.clear();
+    for (Draw& d : opaque_) {
+        d.pending.clear();
+        d.order.clear();
+    }
     transparent_.clear();
     transparentInstances_.clear();
     casters_.clear();
@@ -301,13 +311,17 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
     }
     frame_.sunDirection.w = shadows ? static_cast<float>(shadowsMode_) : 0;
 
-    // The instance stream: opaque batches in turn, then transparent draws, then casters.
+    // The instance stream: opaque batches in turn, each near to far, then transparent draws,
+    // then casters. Opaque batches are drawn near to far too, by their nearest instance, so
+    // what lies behind fails the depth test before it is shaded.
     stream_.clear();
     for (Draw& d : opaque_) {
         d.firstInstance = static_cast<std::uint32_t>(stream_.size());
         d.instances = static_cast<std::uint32_t>(d.pending.size());
-        stream_.insert(stream_.end(), d.pending.begin(), d.pending.end());
+        std::sort(d.order.begin(), d.order.end());
+        for (const auto& [distance, index] : d.order) stream_.push_back(d.pending[index]);
     }
+    opaquePass_.rekey([this](std::uint32_t index) { return nearToFar(opaque_[index].order.front().first); });
     for (std::size_t i = 0; i < transparent_.size(); ++i) {
         transparent_[i].firstInstance = static_cast<std::uint32_t>(stream_.size());
         stream_.push_back(transparentInstances_[i]);
@@ -394,8 +408,9 @@ void SceneRenderer::drawMeshPass(DrawPass& pass, std::vector<Draw>& draws, const
         const Draw& d = draws[item.index];
         gl::DrawCall call;
         const bool water = d.water != nullptr;
-        call.program = d.transparent ? (water ? programs_.waterTransparent : programs_.transparent)
-                                     : (water ? programs_.waterOpaque : d.cutout ? programs_.cutout : programs_.opaque);
+        const int lit = d.lit ? 1 : 0;
+        call.program = d.transparent ? (water ? programs_.waterTransparent[lit] : programs_.transparent[lit])
+                                     : (water ? programs_.waterOpaque[lit] : d.cutout ? programs_.cutout[lit] : programs_.opaque[lit]);
         call.state = gl::state::depthTest | gl::state::colorWrite | (d.mirrored ? gl::state::cullFront : gl::state::cullBack);
         call.state |= d.transparent ? gl::state::blendAlpha : gl::state::depthWrite;
         call.mesh = d.mesh;

@@ -3,7 +3,9 @@
 //   shadow       the main directional light's shadow map (casters batched by mesh; of a
 //                closed mesh only the faces towards the light, of an open one both sides);
 //   opaque       meshes batched by mesh, picture and cull side, each batch one instanced
-//                draw, sorted to change state least; then the sky at the far plane;
+//                draw, near to far (batches by their nearest instance, and the instances
+//                within each), so hidden surfaces are not shaded; then the sky at the far
+//                plane;
 //   transparent  meshes with alpha below 1, one draw each, far to near.
 // Objects whose bounds lie outside the view are not drawn. Every object gets the main light
 // and the (up to eight) other lights that reach it most. The storage is kept from frame to
@@ -61,8 +63,10 @@ public:
     SceneStats draw(World& world, gl::TargetHandle target, glm::vec2 screenSize);
 
 private:
+    // The mesh programs come in two kinds: [0] for parts that no light but the main one
+    // reaches, [1] with the loop over the object's other lights.
     struct Programs {
-        gl::ProgramHandle opaque, cutout, transparent, waterOpaque, waterTransparent, shadow, sky;
+        gl::ProgramHandle opaque[2], cutout[2], transparent[2], waterOpaque[2], waterTransparent[2], shadow, sky;
         bool made = false;
     };
     // A batch: one mesh part with one picture and one cull side, drawn instanced.
@@ -88,8 +92,10 @@ private:
         bool transparent = false;
         bool cutout = false;        // opaque with an alpha cutoff: drawn by the program that discards
         bool closed = false;        // shadow casters: the mesh encloses a solid
+        bool lit = false;           // some instance has lights besides the main one
         std::uint32_t firstInstance = 0, instances = 0;
-        std::vector<gl::InstanceData> pending;   // opaque batches: gathered, then streamed
+        std::vector<gl::InstanceData> pending;   // opaque batches: gathered, then streamed near to far
+        std::vector<std::pair<float, std::uint32_t>> order;   // opaque batches: distance, index into pending
     };
     struct FrameLight {
         const Light* light;

@@ -2,7 +2,8 @@
 // light with its shadow, up to eight point, spot or further directional lights, a specular
 // highlight from each; then emission, the tone map, fog, and sRGB out. With WATER: waves by
 // moving normals and a fresnel tint. With OPAQUE the picture's alpha is 1, and nothing is cut
-// out unless CUTOUT.
+// out unless CUTOUT. Without OBJECT_LIGHTS only the main light shines: a software renderer
+// pays for the loop at every pixel even when it has nothing to go over.
 
 uniform sampler2D uBaseTexture;
 uniform sampler2DShadow uShadowMap;
@@ -85,6 +86,7 @@ void main() {
         diffuse += light;
         specular += light * normalisation * pow(max(dot(n, normalize(l + v)), 0.0), shininess);
     }
+#ifdef OBJECT_LIGHTS
     int objectLights = int(uLightCounts.x);
     for (int i = 0; i < objectLights; ++i) {
         uint index = ((i < 4 ? vLights.x : vLights.y) >> uint(8 * (i & 3))) & 255u;
@@ -110,6 +112,7 @@ void main() {
         diffuse += light;
         specular += light * normalisation * pow(max(dot(n, normalize(toLight + v)), 0.0), shininess);
     }
+#endif
 
     float ndv = max(dot(n, v), 0.0);
     float k = 1.0 - ndv, k2 = k * k;
