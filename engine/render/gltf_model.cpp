@@ -255,7 +255,7 @@ struct Loader {
     }
 
     // One primitive as a part; false (why set) for a fault that makes the file unusable.
-    bool primitive(const tinygltf::Primitive& p, const glm::mat4& transform) {
+    bool primitive(const tinygltf::Primitive& p, const glm::mat4& transform, const std::string& shadow = "") {
         const int mode = p.mode < 0 ? TINYGLTF_MODE_TRIANGLES : p.mode;
         if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP && mode != TINYGLTF_MODE_TRIANGLE_FAN)
             return true;   // points and lines have no surface to draw
@@ -275,6 +275,8 @@ struct Loader {
         }
         GltfPart part;
         part.transform = transform;
+        part.drawn = shadow != "only";
+        part.casts = shadow != "none";
         MeshData& mesh = part.mesh;
         mesh.vertices.resize(positions.count);
         for (std::size_t i = 0; i < positions.count; ++i)
@@ -399,8 +401,11 @@ struct Loader {
                 why = "node " + std::to_string(index) + " names mesh " + std::to_string(n.mesh) + ", which does not exist";
                 return false;
             }
+            std::string shadow;
+            if (n.extras.IsObject() && n.extras.Has("shadow") && n.extras.Get("shadow").IsString())
+                shadow = n.extras.Get("shadow").Get<std::string>();
             for (const tinygltf::Primitive& p : m.meshes[static_cast<std::size_t>(n.mesh)].primitives)
-                if (!primitive(p, world)) return false;
+                if (!primitive(p, world, shadow)) return false;
         }
         path.insert(index);
         for (int child : n.children)

@@ -35,6 +35,11 @@ struct GltfPart {
     std::shared_ptr<const Texture> texture;   // base colour picture (sRGB), or null
     bool blend = false;                       // alpha mode BLEND
     float alphaCutoff = 0;                    // alpha mode MASK: below it nothing is drawn; 0 off
+    // A node's extras may give its meshes a part in shadows: "shadow": "only" makes them a
+    // stand-in that casts the model's shadow and is never drawn (fewer triangles than what
+    // it stands in for), "shadow": "none" parts that are drawn and cast nothing.
+    bool drawn = true;
+    bool casts = true;
 };
 
 struct GltfModel {

@@ -1,7 +1,8 @@
 // glTF models as MeshFilter meshes: a cube draws in its material's colour with its front to
 // the object's forward and its right to the object's right, node transforms place it, .glb
-// and .gltf both load, files the validator only warns about still draw, and a missing or
-// broken file is one error line naming it, draws nothing and leaves the scene loading.
+// and .gltf both load, a node's extras make it a shadow stand-in or a part that casts none,
+// files the validator only warns about still draw, and a missing or broken file is one error
+// line naming it, draws nothing and leaves the scene loading.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,11 +18,13 @@
 namespace engine {
 namespace {
 
+using testing::brightness;
 using testing::mostlyBlue;
 using testing::mostlyGreen;
 using testing::mostlyRed;
 using testing::kBackground;
 using testing::Rgb;
+using testing::seen;
 using Scene = testing::RenderScene;
 using nlohmann::json;
 
@@ -200,6 +203,39 @@ TEST(GltfRender, NodeTransformPlacesTheModelWithinItsObject) {
     s.render();
     EXPECT_TRUE(mostlyRed(s.at(Scene::kW / 2 - 10, Scene::kH / 2))) << s.at(Scene::kW / 2 - 10, Scene::kH / 2);
     EXPECT_EQ(s.at(Scene::kW / 2 + 10, Scene::kH / 2), kBackground);
+}
+
+TEST(GltfRender, NodeExtrasMakeAShadowStandInOrAPartThatCastsNone) {
+    struct Case {
+        const char* name;
+        const char* shadow;   // the node's "shadow" extra; null: none given
+        bool drawn, casts;
+    };
+    const Case cases[] = {{"no extra", nullptr, true, true},
+                          {"a stand-in casts and is not drawn", "only", false, true},
+                          {"a part whose stand-in casts for it", "none", true, false},
+                          {"an unknown value is as none given", "sometimes", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelScene s({-6, 7, -6}, {40, 45, 0});
+        s.light("Sun", LightType::Directional, {0, 10, 0}, {60, 0, 0}).shadows = LightShadows::Hard;
+        s.mesh("Ground", PrimitiveMesh::plane, {0, 0, 0}, {0.7f, 0.7f, 0.7f, 1}, {2, 1, 2}).smoothness = 0;
+        CubeFile cube;
+        cube.front = cube.left = cube.rest = {1, 0, 0, 1};
+        static const char* shadow;
+        shadow = c.shadow;
+        cube.edit = [](json& doc) {
+            if (shadow) doc["nodes"][0]["extras"] = {{"shadow", shadow}};
+        };
+        cube.writeGlb(s.content.root / "cube.glb");
+        const Camera& cam = *s.world.FindObjectsOfType<Camera>().front();
+        s.model("cube.glb", {0, 2.5f, 0}).transform().setLocalScale(glm::vec3(1));
+        s.render();
+        EXPECT_EQ(mostlyRed(seen(s, cam, {0, 2.5f, 0})), c.drawn) << seen(s, cam, {0, 2.5f, 0});
+        const int under = brightness(seen(s, cam, {0, 0, 1.45f})), open = brightness(seen(s, cam, {4, 0, -3}));
+        if (c.casts) EXPECT_LT(under, open * 3 / 4) << "a darker patch under the cube";
+        else EXPECT_NEAR(under, open, open / 12) << "the ground lit alike";
+    }
 }
 
 TEST(GltfRender, FilesTheValidatorOnlyWarnsAboutStillDraw) {

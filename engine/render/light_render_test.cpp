@@ -3,24 +3,16 @@
 // procedural sky with its sun, and moving water.
 #include <gtest/gtest.h>
 
-#include "engine/packages/screen_projection.h"
 #include "engine/render/render_test_fixture.h"
 #include "engine/render/water.h"
 
 namespace engine {
 namespace {
 
+using testing::brightness;
 using testing::Rgb;
+using testing::seen;
 using Scene = testing::RenderScene;
-
-int brightness(Rgb c) { return c.r + c.g + c.b; }
-
-// The pixel showing a world point.
-Rgb seen(Scene& s, const Camera& cam, glm::vec3 p) {
-    const auto at = worldToScreen(cam, s.world.service<Screen>().size(), p);
-    EXPECT_TRUE(at) << "behind the camera";
-    return at ? s.atPoint(glm::vec2(*at)) : Rgb{};
-}
 
 // No ambient light, so only the lights under test show.
 void darkRoom(Scene& s) {

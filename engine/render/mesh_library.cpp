@@ -60,6 +60,8 @@ const Model* MeshLibrary::get(World& world, const MeshSource& source) {
             part.baseColor = g.baseColor;
             part.blend = g.blend;
             part.alphaCutoff = g.alphaCutoff;
+            part.drawn = g.drawn;
+            part.casts = g.casts;
             part.picture = std::move(g.texture);
             model->parts.push_back(part);
         }

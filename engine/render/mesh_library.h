@@ -33,6 +33,8 @@ struct ModelPart {
     bool blend = false;
     float alphaCutoff = 0;
     bool closed = false;              // encloses a solid (MeshData::closed)
+    bool drawn = true;                // false: a shadow stand-in (GltfPart::drawn)
+    bool casts = true;                // false: its stand-in casts for it
 };
 
 struct Model {

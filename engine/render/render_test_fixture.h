@@ -20,6 +20,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/packages/screen_projection.h"
 #include "engine/render/light.h"
 #include "engine/render/offscreen_target.h"
 #include "engine/render/register_types.h"
@@ -175,5 +176,14 @@ struct RenderScene {
         return at(static_cast<int>(p.x), target.height() - 1 - static_cast<int>(p.y));
     }
 };
+
+inline int brightness(Rgb c) { return c.r + c.g + c.b; }
+
+// The pixel showing a world point.
+inline Rgb seen(RenderScene& s, const Camera& cam, glm::vec3 p) {
+    const auto at = worldToScreen(cam, s.world.service<Screen>().size(), p);
+    EXPECT_TRUE(at) << "behind the camera";
+    return at ? s.atPoint(glm::vec2(*at)) : Rgb{};
+}
 
 }  // namespace engine::testing

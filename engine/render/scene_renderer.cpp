@@ -168,11 +168,12 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
     if (tint.w <= 0) return;
 
     const bool mirrored = det < 0;
-    if (r.castShadows && !transparent && shadowsMode_) {
+    if (r.castShadows && part.casts && !transparent && shadowsMode_) {
         Caster c{part.mesh, part.indexCount, part.id, part.closed, mirrored, box, {}};
         fillInstance(c.instance, world, tint, r, part.alphaCutoff);
         casters_.push_back(c);
     }
+    if (!part.drawn) return;
     if (!frustum_.intersects(box)) {
         ++stats_.culled;
         return;

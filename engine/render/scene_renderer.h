@@ -1,7 +1,8 @@
 // engine/render/scene_renderer.h
 // The 3D view from the main camera, as three passes of draw items:
 //   shadow       the main directional light's shadow map (casters batched by mesh; of a
-//                closed mesh only the faces towards the light, of an open one both sides);
+//                closed mesh only the faces towards the light, of an open one both sides;
+//                a model's shadow stand-in in place of the parts it stands in for);
 //   opaque       meshes batched by mesh, picture and cull side, each batch one instanced
 //                draw, near to far (batches by their nearest instance, and the instances
 //                within each), so hidden surfaces are not shaded; then the sky at the far

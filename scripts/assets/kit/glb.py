@@ -44,11 +44,8 @@ class _Builder:
         return len(self.accessors) - 1
 
 
-def encode(mesh):
-    b = _Builder()
-    doc = {"asset": {"version": "2.0", "generator": "Shipyard scripts/assets"},
-           "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"name": mesh.name, "mesh": 0}],
-           "materials": [], "meshes": [{"name": mesh.name, "primitives": []}]}
+def _primitives(b, doc, mesh):
+    primitives = []
     for name in sorted(mesh.groups):
         g, m = mesh.groups[name], mesh.materials[name]
         if not g["pos"]:
@@ -66,8 +63,24 @@ def encode(mesh):
             doc.setdefault("textures", []).append({"sampler": 0, "source": len(doc["images"]) - 1})
             material["pbrMetallicRoughness"]["baseColorTexture"] = {"index": len(doc["textures"]) - 1}
         doc["materials"].append(material)
-        doc["meshes"][0]["primitives"].append({"attributes": attrs, "indices": b.indices(len(g["pos"])),
-                                               "material": len(doc["materials"]) - 1})
+        primitives.append({"attributes": attrs, "indices": b.indices(len(g["pos"])),
+                           "material": len(doc["materials"]) - 1})
+    return primitives
+
+
+def encode(mesh, shadow=None):
+    """`shadow`: a mesh of few triangles that casts the model's shadow in its place and is
+    never drawn (its node's extras say "shadow": "only"; the model's own, "none")."""
+    b = _Builder()
+    doc = {"asset": {"version": "2.0", "generator": "Shipyard scripts/assets"},
+           "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"name": mesh.name, "mesh": 0}],
+           "materials": [], "meshes": [{"name": mesh.name, "primitives": []}]}
+    doc["meshes"][0]["primitives"] = _primitives(b, doc, mesh)
+    if shadow is not None:
+        doc["nodes"][0]["extras"] = {"shadow": "none"}
+        doc["nodes"].append({"name": shadow.name, "mesh": 1, "extras": {"shadow": "only"}})
+        doc["scenes"][0]["nodes"].append(1)
+        doc["meshes"].append({"name": shadow.name, "primitives": _primitives(b, doc, shadow)})
     while len(b.bin) % 4:
         b.bin.append(0)
     doc["bufferViews"], doc["accessors"], doc["buffers"] = b.views, b.accessors, [{"byteLength": len(b.bin)}]
@@ -78,9 +91,9 @@ def encode(mesh):
             struct.pack("<I4s", len(b.bin), b"BIN\x00") + bytes(b.bin))
 
 
-def write(mesh, rel=None):
+def write(mesh, rel=None, shadow=None):
     """Writes content/models/NAME.glb (or `rel` under content/)."""
     path = paths.out(rel or f"models/{mesh.name}.glb")
     with open(path, "wb") as f:
-        f.write(encode(mesh))
+        f.write(encode(mesh, shadow))
     return path

@@ -30,6 +30,15 @@ def container(name, colour):
     return m
 
 
+def container_shadow(name):
+    """What the light sees of a container: its box out to the corrugation, in 12 triangles in
+    place of 536. The ribs stand out 4.5 cm, under a third of a shadow-map texel."""
+    m = Mesh(f"container_{name} shadow")
+    L, H, W = 6.06, 2.59, 2.44
+    box(m, (W + 0.09, H, L + 0.1), (1, 1, 1), centre=(0, H / 2, 0))
+    return m
+
+
 def container_plain():
     """The container's shape in a tenth of its triangles: the box, its top and bottom rails
     and the door line, in white and greys so a tint gives any colour."""
@@ -92,7 +101,7 @@ def plate():
 
 def generate():
     for name, colour in CONTAINER_COLOURS.items():
-        glb.write(container(name, colour))
+        glb.write(container(name, colour), shadow=container_shadow(name))
     for make in (container_plain, crate, pallet, plate):
         glb.write(make())
 
