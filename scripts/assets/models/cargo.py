@@ -14,16 +14,18 @@ def container(name, colour):
     L, H, W = 6.06, 2.59, 2.44
     dark = tuple(c * 0.7 for c in colour)
     box(m, (W, H, L), colour, centre=(0, H / 2, 0), bevel=0.04)
+    # The ribs and bars have no faces inside the box or against the door: nobody sees those,
+    # and each costs the renderer its triangles all the same.
     ribs = 14
     for k in range(ribs):   # corrugation of the side walls
         z = -L / 2 + 0.35 + k * (L - 0.7) / (ribs - 1)
-        for side in (-1, 1):
-            box(m, (0.05, H - 0.3, 0.16), dark, Xf(at=(side * (W / 2 + 0.02), H / 2, z)))
+        for side, outer in ((-1, "-x"), (1, "+x")):
+            box(m, (0.05, H - 0.3, 0.16), dark, Xf(at=(side * (W / 2 + 0.02), H / 2, z)), faces=outer + "+y-y+z-z")
     for x in (-0.6, 0.6):   # door bars
         for bar in (-0.15, 0.15):
-            box(m, (0.05, H - 0.2, 0.05), (0.6, 0.6, 0.6), Xf(at=(x + bar, H / 2, -L / 2 - 0.04)))
-    box(m, (0.03, H - 0.15, 0.03), dark, Xf(at=(0, H / 2, -L / 2 - 0.03)))
-    for x in (-W / 2 + 0.1, W / 2 - 0.1):   # corner castings
+            box(m, (0.05, H - 0.2, 0.05), (0.6, 0.6, 0.6), Xf(at=(x + bar, H / 2, -L / 2 - 0.04)), faces="+x-x+y-y-z")
+    box(m, (0.03, H - 0.15, 0.03), dark, Xf(at=(0, H / 2, -L / 2 - 0.03)), faces="+x-x+y-y-z")
+    for x in (-W / 2 + 0.1, W / 2 - 0.1):   # corner castings, whole: they show through the bevel
         for y in (0.1, H - 0.1):
             for z in (-L / 2 + 0.1, L / 2 - 0.1):
                 box(m, (0.22, 0.2, 0.22), (0.3, 0.3, 0.3), Xf(at=(x, y, z)))
