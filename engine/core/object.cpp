@@ -26,6 +26,7 @@ Object::~Object() {
     r.aux = 0;
     ++r.generation;
     t.freeRows.push_back(index_);
+    ++t.removals;
 }
 
 }  // namespace engine

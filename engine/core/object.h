@@ -31,6 +31,7 @@ struct HandleRow {
 struct HandleTable {
     std::vector<HandleRow> rows;   // row 0 stays empty once the first object arrives
     std::vector<std::uint32_t> freeRows;
+    std::uint64_t removals = 0;    // objects gone so far
 };
 // Constant-initialized, so objects made during static initialization find it ready.
 extern constinit HandleTable g_handles;
@@ -53,6 +54,9 @@ public:
         const detail::HandleRow& r = rows[h.index];
         return r.generation == h.generation ? r.object : nullptr;
     }
+    // Counts objects going. While it stands still, a pointer once resolved from a handle
+    // still points at that live object, so code that holds many can skip resolving them.
+    static std::uint64_t removals() { return detail::g_handles.removals; }
 
 protected:
     // The bookkeeping word of this object's row (0 until set).

@@ -67,13 +67,14 @@ TweenHandle Tweens::add(Object& target, TweenChannel channel, glm::vec3 to, floa
     if (nextSerial_ == 0) nextSerial_ = 1;
     Record& r = records_[slot];
     r = Record{};
-    r.target = target.handle();
+    r.target = &target;
     r.channel = channel;
     r.duration = seconds > 0 ? seconds : 0;
     r.to = to;
     r.set = accessors.set;
     Cold& c = cold_[slot];
     c.serial = nextSerial_++;
+    c.target = target.handle();
     c.owner = ownerHandle(target);
     c.playsLeft = 1;
     c.delay = 0;
@@ -93,7 +94,7 @@ bool Tweens::isTweening(Object& target) const {
     const Handle owner = ownerHandle(target);
     return std::any_of(active_.begin(), active_.end(), [&](std::uint32_t slot) {
         const Record& r = records_[slot];
-        return !(r.flags & kDead) && cold_[slot].owner == owner && Object::resolve(r.target);
+        return !(r.flags & kDead) && cold_[slot].owner == owner && Object::resolve(cold_[slot].target);
     });
 }
 
@@ -110,6 +111,7 @@ Tweens::Record* Tweens::live(std::uint32_t slot, std::uint32_t serial) {
 
 void Tweens::update(double deltaTime, double unscaledDeltaTime) {
     const std::uint64_t frame = world_.frameCount();
+    const std::uint64_t removals = Object::removals();
     // Callbacks may add tweens (appended, and updated in this same pass) or kill some.
     for (std::size_t i = 0; i < active_.size(); ++i) {
         const std::uint32_t slot = active_[i];
@@ -122,8 +124,8 @@ void Tweens::update(double deltaTime, double unscaledDeltaTime) {
             // started tween was created in an earlier frame, so it advances by the whole frame.
             if (r.flags & kStarted) {
                 const double dt = r.flags & kUnscaled ? unscaledDeltaTime : deltaTime;
-                Object* target = nullptr;
-                if (r.duration > 0 && r.elapsed + dt + kSlack < r.duration && (target = Object::resolve(r.target))) {
+                Object* const target = this->target(slot);
+                if (r.duration > 0 && r.elapsed + dt + kSlack < r.duration && target) {
                     r.elapsed += dt;
                     const float fraction = easeAt(r.ease, static_cast<float>(r.elapsed / r.duration));
                     // A widget's field, the commonest, without the channel switch.
@@ -141,6 +143,9 @@ void Tweens::update(double deltaTime, double unscaledDeltaTime) {
         }
         if (!keep) end(records_[slot]);
     }
+    // Every target was checked in this pass or has stayed live since its last check, unless
+    // an object went during the pass, after some of them were read.
+    if (Object::removals() == removals) checkedRemovals_ = removals;
     if (!sweep_) return;
     sweep_ = false;
     std::size_t j = 0;
@@ -153,7 +158,7 @@ void Tweens::update(double deltaTime, double unscaledDeltaTime) {
 
 bool Tweens::step(std::uint32_t slot, double dt) {
     Record* r = &records_[slot];
-    Object* target = Object::resolve(r->target);
+    Object* target = this->target(slot);
     if (!target) return false;
     r->elapsed += dt;
     if (!(r->flags & kStarted)) {
@@ -164,7 +169,7 @@ bool Tweens::step(std::uint32_t slot, double dt) {
         if (cold_[slot].onStart) {
             invoke(slot, cold_[slot].onStart, "tween onStart");
             r = &records_[slot];   // the callback may have added tweens and moved the pool
-            if ((r->flags & kDead) || !(target = Object::resolve(r->target))) return false;
+            if ((r->flags & kDead) || !(target = this->target(slot))) return false;
         }
     }
     bool last = r->duration <= 0;
@@ -256,7 +261,7 @@ void Tweens::invoke(std::uint32_t slot, std::function<void()>& stored, const cha
 }
 
 void Tweens::report(std::uint32_t slot, const char* what, std::exception_ptr e) {
-    Object* target = Object::resolve(records_[slot].target);
+    Object* target = Object::resolve(cold_[slot].target);
     if (auto* c = dynamic_cast<Component*>(target)) {
         World::reportException(c, what, e);
         return;

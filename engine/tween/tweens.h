@@ -120,9 +120,10 @@ private:
 
     static constexpr std::uint8_t kUnscaled = 1, kStarted = 2, kDead = 4;
     // What a frame's pass reads of a running tween, in one cache line. The target is kept as
-    // a handle, whose generation tells at once whether it still lives.
+    // a pointer, checked against its handle (in Cold) only when some object has gone since
+    // the last check, so a pass reads no handle rows in a scene where nothing is destroyed.
     struct alignas(64) Record {
-        Handle target;
+        Object* target = nullptr;
         double elapsed = 0;           // in the delay before the start, in the current play after
         float duration = 0;
         TweenChannel channel = TweenChannel::Float;
@@ -135,6 +136,7 @@ private:
     // The rest: set once at creation, read at the start, at a wrap, on completion, by handles.
     struct Cold {
         std::uint32_t serial = 0;     // 0: a free slot
+        Handle target;
         Handle owner;                 // the scene object that kill() matches
         std::int32_t playsLeft = 1;   // negative: forever
         float delay = 0;
@@ -145,6 +147,12 @@ private:
     };
 
     Record* live(std::uint32_t slot, std::uint32_t serial);
+    // The tween's target, or nullptr once it has gone.
+    Object* target(std::uint32_t slot) {
+        Record& r = records_[slot];
+        if (Object::removals() != checkedRemovals_) r.target = Object::resolve(cold_[slot].target);
+        return r.target;
+    }
     // Marks a tween over; its slot goes back to the pool at the end of the next pass.
     void end(Record& r) {
         r.flags |= kDead;
@@ -166,6 +174,8 @@ private:
     std::vector<std::uint32_t> active_;   // slots in creation order
     std::vector<std::uint32_t> free_;
     std::uint32_t nextSerial_ = 1;
+    // Object::removals() when every running tween's target pointer was last known to be live.
+    std::uint64_t checkedRemovals_ = Object::removals();
     bool sweep_ = false;   // some tween ended since the last pass compacted active_
 };
 

@@ -176,6 +176,34 @@ TEST_F(TweenTest, DestroyedTargetEndsSilently) {
     EXPECT_EQ(tween::tweens().count(), 0u);
 }
 
+// A target destroyed by another tween's setter in the middle of a pass, whether its own
+// tween had its turn earlier in that pass or has it later: that tween writes no more.
+TEST_F(TweenTest, TargetDestroyedDuringAPassEndsItsTweenSilently) {
+    for (bool victimFirst : {true, false}) {
+        SCOPED_TRACE(victimFirst ? "its tween ran earlier in the pass" : "its tween comes later in the pass");
+        auto* victim = world.CreateObject("Victim").AddComponent<testing::Probe>();
+        int victimSets = 0, destroyerSets = 0, setsAtDestroy = -1;
+        auto victimTween = [&] {
+            tween::value(*victim, 1, 1, [] { return 0.0f; }, [&](float) { ++victimSets; }).setLoops(-1);
+        };
+        auto destroyerTween = [&] {
+            tween::value(box, 1, 1, [] { return 0.0f; }, [&](float) {
+                if (++destroyerSets != 10) return;
+                setsAtDestroy = victimSets;
+                world.DestroyImmediate(victim->gameObject());
+            }).setLoops(-1);
+        };
+        if (victimFirst) victimTween();
+        destroyerTween();
+        if (!victimFirst) victimTween();
+        run(0.5);
+        EXPECT_GT(setsAtDestroy, 0);
+        EXPECT_EQ(victimSets, setsAtDestroy);
+        EXPECT_EQ(tween::tweens().count(), 1u);
+        tween::kill(box);
+    }
+}
+
 struct Turn {
     const char* name;
     bool world;       // world rotation of a child under a parent turned 90 degrees about Y
