@@ -84,6 +84,14 @@ protected:
     void OnTriggerExit(engine::Collider&) override { ++contacts; }
 };
 
+// Each side's step is a function of its own, so that callgrind can count its instructions
+// (--toggle-collect).
+[[gnu::noinline]] void ourStep(engine::World& world, const std::vector<engine::Transform*>& movers, const TriggerScene& s,
+                               float t) {
+    for (std::size_t i = 0; i < movers.size(); ++i) movers[i]->setLocalPosition(s.moverAt(i, t));
+    world.frame(world.fixedDeltaTime());   // exactly one fixed step
+}
+
 void BM_TriggerStep_Ours(benchmark::State& state) {
     const TriggerScene& s = triggerScene(state.range(0));
     engine::World world;
@@ -110,15 +118,9 @@ void BM_TriggerStep_Ours(benchmark::State& state) {
     }
     for (engine::SceneObject* o : built) o->SetActive(true);
     auto& physics = world.service<engine::PhysicsWorld>();
-    const double dt = world.fixedDeltaTime();
     float t = 0;
-    auto stepOnce = [&] {
-        t += kStepTime;
-        for (std::size_t i = 0; i < movers.size(); ++i) movers[i]->setLocalPosition(s.moverAt(i, t));
-        world.frame(dt);   // exactly one fixed step
-    };
-    for (int i = 0; i < kWarmSteps; ++i) stepOnce();
-    for (auto _ : state) stepOnce();
+    for (int i = 0; i < kWarmSteps; ++i) ourStep(world, movers, s, t += kStepTime);
+    for (auto _ : state) ourStep(world, movers, s, t += kStepTime);
     state.counters["contacts"] = static_cast<double>(physics.contactCount());
 }
 BENCHMARK(BM_TriggerStep_Ours)->Arg(1'000)->Arg(10'000)->Iterations(kTimedSteps)->Apply(triggerSizes);
@@ -146,6 +148,30 @@ struct BulletWorld {
     }
 };
 
+using Overlaps = std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>>;
+
+[[gnu::noinline]] void bulletStep(BulletWorld& b, const std::vector<btCollisionObject*>& movers, const TriggerScene& s,
+                                  float t, Overlaps& overlaps) {
+    for (std::size_t i = 0; i < movers.size(); ++i) {
+        movers[i]->getWorldTransform().setOrigin(bt(s.moverAt(i, t)));
+        b.world.updateSingleAabb(movers[i]);
+    }
+    btCollisionDispatcher& d = b.dispatcher;
+    for (int i = 0; i < d.getNumManifolds(); ++i) d.getManifoldByIndexInternal(i)->clearManifold();
+    b.world.computeOverlappingPairs();
+    d.dispatchAllCollisionPairs(b.broadphase.getOverlappingPairCache(), b.world.getDispatchInfo(), &d);
+    overlaps.clear();
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        for (int k = 0; k < m->getNumContacts(); ++k)
+            if (m->getContactPoint(k).getDistance() < 0) {
+                overlaps.emplace_back(m->getBody0(), m->getBody1());
+                break;
+            }
+    }
+    benchmark::DoNotOptimize(overlaps.data());
+}
+
 void BM_TriggerStep_Peer(benchmark::State& state) {
     const TriggerScene& s = triggerScene(state.range(0));
     constexpr int kSolid = 1, kTrigger = 2;   // only pairs with a trigger are formed
@@ -157,31 +183,10 @@ void BM_TriggerStep_Peer(benchmark::State& state) {
     std::vector<btCollisionObject*> movers;
     for (std::size_t i = 0; i < s.movers.size(); ++i)
         movers.push_back(&b.add(std::make_unique<btSphereShape>(kMoverRadius), s.moverAt(i, 0), kSolid, kTrigger));
-    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> overlaps;
+    Overlaps overlaps;
     float t = 0;
-    auto stepOnce = [&] {
-        t += kStepTime;
-        for (std::size_t i = 0; i < movers.size(); ++i) {
-            movers[i]->getWorldTransform().setOrigin(bt(s.moverAt(i, t)));
-            b.world.updateSingleAabb(movers[i]);
-        }
-        btCollisionDispatcher& d = b.dispatcher;
-        for (int i = 0; i < d.getNumManifolds(); ++i) d.getManifoldByIndexInternal(i)->clearManifold();
-        b.world.computeOverlappingPairs();
-        d.dispatchAllCollisionPairs(b.broadphase.getOverlappingPairCache(), b.world.getDispatchInfo(), &d);
-        overlaps.clear();
-        for (int i = 0; i < b.dispatcher.getNumManifolds(); ++i) {
-            const btPersistentManifold* m = b.dispatcher.getManifoldByIndexInternal(i);
-            for (int k = 0; k < m->getNumContacts(); ++k)
-                if (m->getContactPoint(k).getDistance() < 0) {
-                    overlaps.emplace_back(m->getBody0(), m->getBody1());
-                    break;
-                }
-        }
-        benchmark::DoNotOptimize(overlaps.data());
-    };
-    for (int i = 0; i < kWarmSteps; ++i) stepOnce();
-    for (auto _ : state) stepOnce();
+    for (int i = 0; i < kWarmSteps; ++i) bulletStep(b, movers, s, t += kStepTime, overlaps);
+    for (auto _ : state) bulletStep(b, movers, s, t += kStepTime, overlaps);
     state.counters["contacts"] = static_cast<double>(overlaps.size());
 }
 BENCHMARK(BM_TriggerStep_Peer)->Arg(1'000)->Arg(10'000)->Iterations(kTimedSteps)->Apply(triggerSizes);
