@@ -51,14 +51,27 @@ void ContactDispatch::deliver(const std::vector<ContactEvent>& events, const Phy
 void ContactDispatch::tell(SceneObject& receiver, ContactPhase phase, Collider& other) {
     static constexpr const char* kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
     const char* name = kNames[static_cast<int>(phase)];
-    // Handles, since a callback may add or remove components or destroy the object.
     targets_.clear();
     for (auto& c : receiver.components())
-        if (!quietOnContact(*c)) targets_.push_back(c->handle());
-    const Handle otherHandle = other.handle();
-    for (Handle h : targets_) {
-        auto* c = static_cast<Component*>(Object::resolve(h));
-        if (!c || !Object::resolve(otherHandle) || !c->gameObject().activeInHierarchy()) continue;
+        if (!quietOnContact(*c)) targets_.push_back(c.get());
+    if (targets_.empty()) return;
+    // A callback may add or remove components or destroy either object. Until one takes
+    // an object away, the pointers stand; after that only what the handles still find is
+    // told. The handles are only needed when a callback comes before another one.
+    const std::uint64_t calm = Object::removals();
+    Handle otherHandle;
+    if (targets_.size() > 1) {
+        handles_.clear();
+        for (Component* c : targets_) handles_.push_back(c->handle());
+        otherHandle = other.handle();
+    }
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        Component* c = targets_[i];
+        if (Object::removals() != calm) {
+            c = static_cast<Component*>(Object::resolve(handles_[i]));
+            if (!c || !Object::resolve(otherHandle)) continue;
+        }
+        if (!c->gameObject().activeInHierarchy()) continue;
         World::guarded(c, name, [&] {
             switch (phase) {
                 case ContactPhase::Enter: c->OnTriggerEnter(other); break;

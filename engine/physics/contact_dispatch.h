@@ -11,6 +11,7 @@
 namespace engine {
 
 class Collider;
+class Component;
 class PhysicsWorld;
 class SceneObject;
 
@@ -23,7 +24,9 @@ public:
 private:
     void tell(SceneObject& receiver, ContactPhase phase, Collider& other);
 
-    std::vector<Handle> targets_;   // reused; callbacks never start another delivery
+    // Reused; callbacks never start another delivery.
+    std::vector<Component*> targets_;
+    std::vector<Handle> handles_;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 namespace engine {
 namespace {
 
+using physics_testing::ContactRecorder;
 using physics_testing::Journal;
 
 class TriggerContacts : public physics_testing::PhysicsTest {
@@ -189,6 +190,57 @@ TEST_F(TriggerContacts, ObjectDeactivatedByTheFirstSideIsNotTold) {
     EXPECT_EQ(take(), (Journal{"zone.Enter(mover)"}));
     step();
     EXPECT_EQ(take(), Journal{});
+}
+
+// Runs `act` on enter: a listener that destroys something at once.
+class ActOnEnter : public Component {
+public:
+    std::function<void(Collider& other)> act;
+
+protected:
+    void OnTriggerEnter(Collider& other) override { act(other); }
+};
+
+struct CallbackDestroyCase {
+    const char* name;
+    std::function<void(World&, SceneObject& zone, SceneObject& bystander, Collider& other)> destroy;
+    Journal told;
+};
+
+// The zone's first listener destroys something; the listeners after it are told only while
+// they and the visitor still live.
+TEST_F(TriggerContacts, ListenersAfterOneThatDestroysAreToldWhileTheyAndTheOtherLive) {
+    const CallbackDestroyCase cases[] = {
+        {"a bystander", [](World& w, SceneObject&, SceneObject& b, Collider&) { w.DestroyImmediate(b); },
+         Journal{"visitor.Enter(zone3)", "zone3.Enter(visitor)"}},
+        {"the next listener",
+         [](World& w, SceneObject& zone, SceneObject&, Collider&) { w.DestroyImmediate(*zone.GetComponent<ContactRecorder>()); },
+         Journal{"visitor.Enter(zone3)"}},
+        {"the visitor", [](World& w, SceneObject&, SceneObject&, Collider& other) { w.DestroyImmediate(other.gameObject()); },
+         Journal{"visitor.Enter(zone3)"}},
+    };
+    for (const CallbackDestroyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 at{0, 0, 10};
+        SceneObject& bystander = world.CreateObject("bystander");
+        SceneObject& visitor = box("visitor", at + glm::vec3(20, 0, 0)).gameObject();
+        record(visitor);
+        SceneObject& z = world.CreateObject("zone3");
+        z.transform().setPosition(at);
+        auto* first = z.AddComponent<ActOnEnter>();
+        first->act = [&](Collider& other) { c.destroy(world, z, bystander, other); };
+        auto* trigger = z.AddComponent<BoxCollider>();
+        trigger->size = glm::vec3(2);
+        trigger->isTrigger = true;
+        record(z);
+        const Handle made[] = {visitor.handle(), bystander.handle(), z.handle()};
+        step();
+        visitor.transform().setPosition(at);
+        step();
+        EXPECT_EQ(take(), c.told);
+        for (Handle h : made)
+            if (auto* o = static_cast<SceneObject*>(Object::resolve(h))) world.DestroyImmediate(*o);
+    }
 }
 
 class Thrower : public Component {
