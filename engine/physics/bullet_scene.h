@@ -34,20 +34,23 @@ inline constexpr int kTriggerGroup = 2;
 using BulletShape =
     std::variant<std::monostate, btBoxShape, btSphereShape, btCapsuleShape, btCapsuleShapeX, btCapsuleShapeZ>;
 
-struct PhysicsBody {
-    btCollisionObject object;
-    BulletShape shape;
-    ColliderShape built;          // what `shape` was made from
-    Collider* collider = nullptr;
-    Handle handle;                // the collider's, kept here so the collision pass need not visit it
+// A collider's side in Bullet: the collision object itself, so the collision pass finds the
+// body behind an object without a look-up, and after Bullet's part, in a cache line of their
+// own, the fields that the pose sync and the collision pass read.
+struct alignas(64) PhysicsBody : btCollisionObject {
+    alignas(64) Collider* collider = nullptr;
     SceneObject* owner = nullptr;
+    Handle handle;                // the collider's, kept here so the collision pass need not visit it
     std::uint64_t serial = 0;     // given on first joining; orders contacts deterministically
     std::uint32_t epoch = 0;      // rises each time the collider joins the world again
-    std::int32_t slot = -1;       // index in PhysicsWorld's list while in the world
     bool trigger = false;
+    ColliderShape built;          // what `shape` was made from
+    BulletShape shape;
+    std::int32_t slot = -1;       // index in PhysicsWorld's list while in the world
 };
 
-inline PhysicsBody* bodyOf(const btCollisionObject* o) { return static_cast<PhysicsBody*>(o->getUserPointer()); }
+// Every collision object in the world is a body.
+inline const PhysicsBody* bodyOf(const btCollisionObject* o) { return static_cast<const PhysicsBody*>(o); }
 
 struct BulletScene {
     // Bodies live side by side in chunks (Bullet walks them in every pass) and are reused;

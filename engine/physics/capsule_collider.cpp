@@ -23,7 +23,7 @@ ColliderShape scaledCapsule(float radius, float height, int axis, glm::vec3 loss
     float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
     ColliderShape out;
     out.kind = ShapeKind::Capsule;
-    out.axis = axis;
+    out.axis = static_cast<std::uint8_t>(axis);
     out.radius = std::abs(radius) * across;
     out.height = std::max(std::abs(height) * s[axis], 2 * out.radius);
     return out;

@@ -14,11 +14,11 @@ namespace engine {
 enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule };
 
 struct ColliderShape {
-    ShapeKind kind = ShapeKind::Box;
     glm::vec3 halfExtents{0.5f};   // Box
     float radius = 0.5f;           // Sphere, Capsule
     float height = 2;              // Capsule, end to end; never below 2 * radius
-    int axis = 1;                  // Capsule: 0 = x, 1 = y, 2 = z (of the volume's rotation)
+    ShapeKind kind = ShapeKind::Box;
+    std::uint8_t axis = 1;         // Capsule: 0 = x, 1 = y, 2 = z (of the volume's rotation)
     friend bool operator==(const ColliderShape&, const ColliderShape&) = default;
 };
 

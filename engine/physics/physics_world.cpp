@@ -44,7 +44,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), scene_(std::make_uniqu
 PhysicsWorld::~PhysicsWorld() {
     world_.removeHook(hook_);
     // Colliders normally go before the services; any left behind lose their body.
-    for (PhysicsBody* b : bodies_) scene_->world.removeCollisionObject(&b->object);
+    for (PhysicsBody* b : bodies_) scene_->world.removeCollisionObject(b);
     for (PhysicsBody& b : scene_->pool)
         if (b.collider) b.collider->body_ = nullptr;
 }
@@ -73,9 +73,8 @@ void PhysicsWorld::add(Collider& c) {
         b.handle = c.handle();
         b.owner = &c.gameObject();
         b.serial = nextSerial_++;
-        b.object.setUserPointer(&b);
         // Never put to sleep: only rigid bodies would wake it again.
-        b.object.setActivationState(DISABLE_DEACTIVATION);
+        b.setActivationState(DISABLE_DEACTIVATION);
     }
     PhysicsBody& b = *c.body_;
     if (b.slot >= 0) return;
@@ -83,11 +82,11 @@ void PhysicsWorld::add(Collider& c) {
     ColliderVolume v = c.worldVolume();
     b.trigger = c.trigger();
     if (std::holds_alternative<std::monostate>(b.shape) || b.built != v.shape) {
-        b.object.setCollisionShape(buildBulletShape(b.shape, v.shape));
+        b.setCollisionShape(buildBulletShape(b.shape, v.shape));
         b.built = v.shape;
     }
-    b.object.setWorldTransform(bulletPose(v));
-    scene_->world.addCollisionObject(&b.object, b.trigger ? kTriggerGroup : kSolidGroup,
+    b.setWorldTransform(bulletPose(v));
+    scene_->world.addCollisionObject(&b, b.trigger ? kTriggerGroup : kSolidGroup,
                                      b.trigger ? (kSolidGroup | kTriggerGroup) : kTriggerGroup);
     b.slot = static_cast<std::int32_t>(bodies_.size());
     bodies_.push_back(&b);
@@ -100,7 +99,7 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::remove(Collider& c) {
     if (!c.body_ || c.body_->slot < 0) return;
     PhysicsBody& b = *c.body_;
-    scene_->world.removeCollisionObject(&b.object);
+    scene_->world.removeCollisionObject(&b);
     ++removals_;
     auto i = static_cast<std::size_t>(b.slot);
     bodies_[i] = bodies_.back();
@@ -122,13 +121,13 @@ void PhysicsWorld::release(Collider& c) {
 void PhysicsWorld::rebuildShape(PhysicsBody& b, const ColliderShape& shape, bool trigger) {
     // Leaving and rejoining Bullet drops the pair cache entries that held the old shape;
     // the contacts themselves are ours and carry on.
-    scene_->world.removeCollisionObject(&b.object);
+    scene_->world.removeCollisionObject(&b);
     if (b.built != shape) {
-        b.object.setCollisionShape(buildBulletShape(b.shape, shape));
+        b.setCollisionShape(buildBulletShape(b.shape, shape));
         b.built = shape;
     }
     b.trigger = trigger;
-    scene_->world.addCollisionObject(&b.object, trigger ? kTriggerGroup : kSolidGroup,
+    scene_->world.addCollisionObject(&b, trigger ? kTriggerGroup : kSolidGroup,
                                      trigger ? (kSolidGroup | kTriggerGroup) : kTriggerGroup);
 }
 
@@ -137,13 +136,13 @@ void PhysicsWorld::sync(PhysicsBody& b) {
     bool trigger = b.collider->trigger();
     btTransform pose = bulletPose(v);
     if (b.built != v.shape || trigger != b.trigger) {
-        b.object.setWorldTransform(pose);
+        b.setWorldTransform(pose);
         rebuildShape(b, v.shape, trigger);
         return;
     }
-    if (pose == b.object.getWorldTransform()) return;
-    b.object.setWorldTransform(pose);
-    scene_->world.updateSingleAabb(&b.object);
+    if (pose == b.getWorldTransform()) return;
+    b.setWorldTransform(pose);
+    scene_->world.updateSingleAabb(&b);
 }
 
 void PhysicsWorld::syncCollider(Collider& c) {
