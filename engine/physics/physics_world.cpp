@@ -150,14 +150,23 @@ void PhysicsWorld::syncCollider(Collider& c) {
 }
 
 void PhysicsWorld::syncTransforms() {
-    // The walk waits on memory: each body, then its collider, then its object. Asking for
-    // them in stages a few bodies ahead hides part of that wait.
+    // The walk waits on memory: each body's own fields, then its Bullet pose, its collider
+    // and its object's transform. Asking for the fields a few bodies ahead, and for the rest
+    // once they are known, hides most of that wait.
     constexpr std::size_t kStage = 4;
+    auto ask = [](const void* p, std::size_t bytes) {
+        __builtin_prefetch(p);
+        __builtin_prefetch(static_cast<const char*>(p) + bytes - 1);
+    };
     const std::size_t n = bodies_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 3 * kStage < n) __builtin_prefetch(bodies_[i + 3 * kStage]);
-        if (i + 2 * kStage < n) __builtin_prefetch(bodies_[i + 2 * kStage]->collider);
-        if (i + kStage < n) __builtin_prefetch(bodies_[i + kStage]->owner);
+        if (i + 2 * kStage < n) __builtin_prefetch(&bodies_[i + 2 * kStage]->collider);
+        if (i + kStage < n) {
+            const PhysicsBody& b = *bodies_[i + kStage];
+            ask(&b.getWorldTransform(), sizeof(btTransform));
+            ask(b.collider, sizeof(Collider) + sizeof(glm::vec3));
+            ask(&b.owner->transform(), sizeof(Transform));
+        }
         sync(*bodies_[i]);
     }
     joined_.clear();
