@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -59,6 +60,9 @@ struct BulletScene {
     std::vector<PhysicsBody*> free;
 
     btDefaultCollisionConfiguration config;
+    // A sphere against a box is measured directly (the nearest point of the box) rather
+    // than by the general convex search, which costs many times more per pair.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
@@ -66,6 +70,9 @@ struct BulletScene {
     BulletScene() {
         // Only moved colliders get new bounds; PhysicsWorld updates them one by one.
         world.setForceUpdateAllAabbs(false);
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     }
 };
 

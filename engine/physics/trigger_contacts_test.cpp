@@ -307,6 +307,25 @@ TEST_F(TriggerContacts, CollidersOfOneObjectIgnoreEachOther) {
     EXPECT_EQ(take(), Journal{});
 }
 
+// A sphere beside a zone turned 45 degrees about Y, whose vertical edge reaches x = 1.41.
+TEST_F(TriggerContacts, SphereMeetsATurnedZoneByItsEdge) {
+    const struct {
+        float x;
+        bool contact;
+    } cases[] = {{1.6f, true}, {2.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        BoxCollider& turned = box("turned", {0, 0, 20}, glm::vec3(2), true);
+        turned.transform().setEulerAngles({0, 45, 0});
+        record(turned.gameObject());
+        auto& ball = make<SphereCollider>("ball", {c.x, 0, 20}, [](SphereCollider& s) { s.radius = 0.5f; });
+        step();
+        EXPECT_EQ(take(), c.contact ? (Journal{"turned.Enter(ball)"}) : Journal{});
+        world.DestroyImmediate(ball.gameObject());
+        world.DestroyImmediate(turned.gameObject());
+    }
+}
+
 // One shape against the 2 x 2 x 2 zone at the origin.
 struct OverlapCase {
     const char* name;
@@ -359,6 +378,10 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"SphereJustIn", shapeAt<SphereCollider>({1.45f, 0, 0}, halfSphere), true},
         OverlapCase{"SphereJustOut", shapeAt<SphereCollider>({1.55f, 0, 0}, halfSphere), false},
         OverlapCase{"SphereOffTheCornerOut", shapeAt<SphereCollider>({1.4f, 1.4f, 0}, halfSphere), false},
+        OverlapCase{"SphereOffTheCornerIn", shapeAt<SphereCollider>({1.3f, 1.3f, 0}, halfSphere), true},
+        OverlapCase{"SphereFaceToFace", shapeAt<SphereCollider>({1.5f, 0, 0}, halfSphere), false},
+        OverlapCase{"SphereCentreInside", shapeAt<SphereCollider>({0.2f, -0.7f, 0.1f}, halfSphere), true},
+        OverlapCase{"SphereAroundTheZone", shapeAt<SphereCollider>({0, 0, 0}, [](SphereCollider& s) { s.radius = 3; }), true},
         OverlapCase{"CapsuleAlongXReachesIn", shapeAt<CapsuleCollider>({2.9f, 0, 0}, capsule(0)), true},
         OverlapCase{"CapsuleAlongYStaysOut", shapeAt<CapsuleCollider>({2.9f, 0, 0}, capsule(1)), false},
         OverlapCase{"CapsuleAlongZStaysOut", shapeAt<CapsuleCollider>({2.9f, 0, 0}, capsule(2)), false},
