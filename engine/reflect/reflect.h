@@ -124,7 +124,10 @@ public:
 
     template <class R>
     Reflect& op(std::string name, R (T::*fn)()) {
-        info_.ops.push_back({std::move(name), ArgKind::None, [fn](void* obj, const Arg&) { (static_cast<T*>(obj)->*fn)(); }});
+        using Fn = decltype(fn);
+        info_.ops.push_back({std::move(name), ArgKind::None, OpCall::of(fn, [](const void* f, void* obj, const Arg&) {
+                                 (static_cast<T*>(obj)->*OpCall::member<Fn>(f))();
+                             })});
         return *this;
     }
     // Not a template, so that it wins the tie when the name also has overloads with an
@@ -133,9 +136,10 @@ public:
 
     template <class A, class R>
     Reflect& op(std::string name, R (T::*fn)(A)) {
-        info_.ops.push_back({std::move(name), detail::argKindOf<A>(), [fn](void* obj, const Arg& a) {
-                                 (static_cast<T*>(obj)->*fn)(detail::argValue<A>(a));
-                             }});
+        using Fn = decltype(fn);
+        info_.ops.push_back({std::move(name), detail::argKindOf<A>(), OpCall::of(fn, [](const void* f, void* obj, const Arg& a) {
+                                 (static_cast<T*>(obj)->*OpCall::member<Fn>(f))(detail::argValue<A>(a));
+                             })});
         return *this;
     }
 

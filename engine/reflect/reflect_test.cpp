@@ -426,6 +426,48 @@ TEST_F(ReflectTest, OverloadsAreToldApartByArgumentKind) {
     EXPECT_EQ(rig.calls, (std::vector<std::string>{"LevelComplete(2.000000)", "LevelComplete()"}));
 }
 
+// Member functions whose pointers hold more than an address: a virtual one (the subclass's
+// override must run), one of a second base class (the object's address is moved to that
+// base), one that returns a value.
+struct Ledger {
+    std::vector<std::string> entries;
+    void Enter(int v) { entries.push_back("Enter(" + std::to_string(v) + ")"); }
+};
+
+class Beacon : public Component, public Ledger {
+public:
+    int lit = 0;
+    virtual void Flash() { entries.push_back("Beacon::Flash"); }
+    int Light() { return ++lit; }
+    static void reflect(Reflect<Beacon>& r) {
+        r.op("Flash", &Beacon::Flash)
+            .op("Light", &Beacon::Light)
+            .op("Enter", static_cast<void (Beacon::*)(int)>(&Ledger::Enter));
+    }
+};
+
+class StrobeBeacon : public Beacon {
+public:
+    void Flash() override { entries.push_back("StrobeBeacon::Flash"); }
+};
+
+TEST(ReflectOperations, VirtualInheritedAndValueReturningMembersAreCalledOnTheRightObject) {
+    World w;
+    auto& beacon = *w.CreateObject("Plain").AddComponent<Beacon>();
+    auto& strobe = *w.CreateObject("Strobe").AddComponent<StrobeBeacon>();
+    const TypeInfo& type = typeOf<Beacon>();
+    for (Beacon* b : {&beacon, static_cast<Beacon*>(&strobe)}) {
+        type.op("Flash", ArgKind::None)->call(b, Arg::none());
+        type.op("Enter", ArgKind::Int)->call(b, Arg::of(3));
+        type.op("Light", ArgKind::None)->call(b, Arg::none());
+        type.op("Light", ArgKind::None)->call(b, Arg::none());
+    }
+    EXPECT_EQ(beacon.entries, (std::vector<std::string>{"Beacon::Flash", "Enter(3)"}));
+    EXPECT_EQ(strobe.entries, (std::vector<std::string>{"StrobeBeacon::Flash", "Enter(3)"}));
+    EXPECT_EQ(beacon.lit, 2);
+    EXPECT_EQ(strobe.lit, 2);
+}
+
 }  // namespace
 
 // Two types whose names differ only in their namespace.

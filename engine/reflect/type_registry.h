@@ -4,6 +4,7 @@
 // the world dump all go through it.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,10 +39,43 @@ struct FieldInfo {
     std::function<std::string(const void* obj, const void* address)> locate;
 };
 
+// How an operation runs: a plain function made for the member function's type, given the
+// member function itself, kept here beside it. A schedule fires through this, so a call is one
+// indirect call and the member function's; a std::function would add its own empty check and
+// pass the object through memory.
+class OpCall {
+public:
+    // `fn` is the member function's bytes, as `of` stored them.
+    using Run = void (*)(const void* fn, void* obj, const Arg& arg);
+
+    OpCall() = default;
+    template <class Member>
+    static OpCall of(Member fn, Run run) {
+        static_assert(sizeof(Member) <= sizeof(fn_), "a member function pointer is two words");
+        OpCall c;
+        c.run_ = run;
+        std::memcpy(c.fn_, &fn, sizeof fn);
+        return c;
+    }
+    // The member function `of` stored, as its own type again.
+    template <class Member>
+    static Member member(const void* fn) {
+        Member m;
+        std::memcpy(&m, fn, sizeof m);
+        return m;
+    }
+
+    void operator()(void* obj, const Arg& arg) const { run_(fn_, obj, arg); }
+
+private:
+    Run run_ = nullptr;
+    alignas(void*) unsigned char fn_[2 * sizeof(void*)] = {};
+};
+
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::function<void(void* obj, const Arg& arg)> call;
+    OpCall call;
 };
 
 struct TypeInfo {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <functional>
@@ -145,6 +146,7 @@ TEST(ScheduleTiming, FiresInTheFirstFrameAtWhichItsDelayHasPassed) {
     const Case cases[] = {
         {0, 1, 11},     {-1, 1, 11},   {kFrame, 1, 11}, {0.5, 1, 40}, {2, 1, 130},
         {0.5, 0.5, 70}, {0, 0, 11},    {-1, 0, 11},     {0.1, 0, 0},
+        {std::nan(""), 1, 11},   // a delay that is not a number counts as none
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("delay " + std::to_string(c.delay) + " at time scale " + std::to_string(c.timeScale));

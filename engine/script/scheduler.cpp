@@ -216,11 +216,13 @@ void Scheduler::runDue() {
         if (schedules_[t.slot].serial == t.serial) fire(t.slot);
     }
     List<Entry>& fresh = freshSchedules_[last];
-    for (const Entry e : fresh) {
-        const Schedule& s = schedules_[e.slot];
-        if (s.serial != e.serial) continue;
-        if (now + kTimeSlack >= s.due) fire(e.slot);
-        else scheduleTime_.push({s.due, e.slot, e.serial});
+    const double dueBy = now + kTimeSlack;
+    for (const Entry& e : fresh) {
+        const std::uint32_t slot = e.slot, serial = e.serial;
+        const Schedule& s = schedules_[slot];
+        if (s.serial != serial) continue;
+        if (dueBy >= s.due) fire(slot);
+        else scheduleTime_.push({s.due, slot, serial});
     }
     fresh.clear();
 }
@@ -278,13 +280,9 @@ void Scheduler::runEndOfFrame() {
 }
 
 bool Scheduler::scheduleNew(Component& owner, std::string_view op, double seconds) {
-    if (firing_) {
-        const std::uint32_t slot = firing_ - 1;
-        if (schedules_[slot].owner == &owner && sameName(schedules_[slot].op->name, op)) {
-            firing_ = 0;
-            requeue(slot, seconds);
-            return true;
-        }
+    if (&owner == firingOwner_ && sameName(firingOp_->name, op)) {
+        freshSchedules_[parity].push(retake(seconds));
+        return true;
     }
     // A component that schedules itself again asks for the same operation every time.
     if (&owner.type() == lastType_ && sameName(lastOp_->name, op)) {
@@ -332,15 +330,17 @@ inline void Scheduler::fire(std::uint32_t slot) {
     // No longer pending, but kept on its owner's chain until the operation has run.
     s.serial = 0;
     --scheduled_;
-    firing_ = slot + 1;
+    firingOwner_ = c;
+    firingOp_ = op;
+    firingSlot_ = slot;
     try {
         op->call(c, kNone);
     } catch (...) {
         World::reportException(c, op->name, std::current_exception());
     }
     // Not scheduled again, nor dropped with its owner inside.
-    if (firing_) {
-        firing_ = 0;
+    if (firingOwner_) {
+        firingOwner_ = nullptr;
         release(slot, c);
     }
 }
@@ -349,7 +349,7 @@ void Scheduler::release(std::uint32_t slot, Component* owner) {
     Schedule& s = schedules_[slot];
     if (!s.owner) return;
     if (s.serial) --scheduled_;
-    if (firing_ == slot + 1) firing_ = 0;
+    if (firingOwner_ && firingSlot_ == slot) firingOwner_ = nullptr;
     s.owner = nullptr;
     s.serial = 0;
     ComponentRecord& rec = world_.record(*owner);

@@ -18,6 +18,7 @@
 // or dropping them costs what that component has, not what the whole world has.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -97,10 +98,8 @@ private:
     };
 
     void suspend(std::uint32_t slot, Wait& wait, Routine::handle_type at);
-    std::uint32_t newSerial() {
-        if (nextSerial_ == 0) nextSerial_ = 1;
-        return nextSerial_++;
-    }
+    // Serials are odd, so that they never wrap around to 0 (which marks no serial).
+    std::uint32_t newSerial() { return nextSerial_ += 2; }
     static bool sameShortName(std::string_view a, std::string_view b);
     static bool sameName(std::string_view a, std::string_view b);
     void resume(Routine::handle_type h);
@@ -121,6 +120,8 @@ private:
     // that entry added to this frame's list.
     Entry renew(std::uint32_t slot, double seconds);
     void requeue(std::uint32_t slot, double seconds);
+    // The firing schedule's record taken back by its operation, pending again.
+    Entry retake(double seconds);
     [[gnu::noinline]] void growSchedules();
     void fire(std::uint32_t slot);
     // A schedule off its owner's chain and back to the free list.
@@ -140,11 +141,15 @@ private:
     const OpInfo* lastOp_ = nullptr;
     List<Entry> freshSchedules_[2];
     TimeQueue scheduleTime_;
-    // The schedule firing now + 1 (0: none). It stays on its owner's chain while it fires,
-    // so an operation that schedules itself again takes the same record back.
-    std::uint32_t firing_ = 0;
+    // The schedule firing now, and its owner while the record is there to be taken back: it
+    // stays on its owner's chain while it fires, so an operation that schedules itself again
+    // takes the same record back. Null when nothing fires, once the record was taken back and
+    // once it was dropped.
+    Component* firingOwner_ = nullptr;
+    const OpInfo* firingOp_ = nullptr;
+    std::uint32_t firingSlot_ = 0;
 
-    std::uint32_t nextSerial_ = 1;
+    std::uint32_t nextSerial_ = 1;   // the last serial given
     std::size_t running_ = 0;
     std::size_t scheduled_ = 0;
 };
@@ -184,14 +189,13 @@ inline bool Scheduler::sameName(std::string_view a, std::string_view b) {
 inline bool Scheduler::schedule(Component& owner, std::string_view op, double seconds) {
     // An operation that schedules itself again as it fires takes its own record back; when
     // its name is short and the list has room, with no call at all.
-    if (firing_) {
-        const std::uint32_t slot = firing_ - 1;
+    if (&owner == firingOwner_) {
         List<Entry>& fresh = freshSchedules_[parity];
-        if (schedules_[slot].owner == &owner && fresh.count < fresh.capacity &&
-            sameShortName(schedules_[slot].op->name, op)) {
-            firing_ = 0;
-            const Entry e = renew(slot, seconds);
-            fresh.items[fresh.count++] = e;
+        const std::uint32_t at = fresh.count;
+        if (at < fresh.capacity && sameShortName(firingOp_->name, op)) {
+            Entry* items = fresh.items.get();
+            fresh.count = at + 1;
+            items[at] = retake(seconds);
             return true;
         }
     }
@@ -200,12 +204,17 @@ inline bool Scheduler::schedule(Component& owner, std::string_view op, double se
 
 inline detail::RoutineSlots::Entry Scheduler::renew(std::uint32_t slot, double seconds) {
     Schedule& s = schedules_[slot];
-    s.due = world_.time() + (seconds > 0 ? seconds : 0);
+    s.due = world_.time() + std::max(0.0, seconds);   // NaN counts as 0
     s.serial = newSerial();
     ++scheduled_;
     return {slot, s.serial};
 }
 
 inline void Scheduler::requeue(std::uint32_t slot, double seconds) { freshSchedules_[parity].push(renew(slot, seconds)); }
+
+inline detail::RoutineSlots::Entry Scheduler::retake(double seconds) {
+    firingOwner_ = nullptr;
+    return renew(firingSlot_, seconds);
+}
 
 }  // namespace engine
