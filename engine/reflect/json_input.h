@@ -57,12 +57,19 @@ public:
     bool start_array(std::size_t) { return open(Json::array()); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
+    // The key's member is made here, empty, and the value after it fills it in: the one
+    // look-up finds a duplicate too.
     bool key(string_t& k) {
-        if (open_.back().value->contains(k)) {
+        auto& members = open_.back()->template get_ref<object_t&>();
+        auto [at, fresh] = [&] {
+            if constexpr (requires { members.try_emplace(std::move(k)); }) return members.try_emplace(std::move(k));
+            else return members.emplace(std::move(k), Json());   // ordered_map: k is kept when found
+        }();
+        if (!fresh) {
             error_ = pointer(jsonPointerChild(here(), k)) + ": duplicate key \"" + shortKey(k) + "\"";
             return false;
         }
-        key_ = std::move(k);
+        member_ = &at->second;
         return true;
     }
     template <class Exception>
@@ -73,12 +80,10 @@ public:
     }
 
 private:
-    struct Open {
-        Json* value;
-        std::string pointer;   // where it sits in the document
-    };
+    using array_t = typename Json::array_t;
+    using object_t = typename Json::object_t;
 
-    // Puts `v` where the document is at (the root, the next array element, the value of the
+    // Puts `v` where the document is at (the root, the next array element, the member of the
     // last key) and returns where it went. Addresses of open containers stay valid: nothing
     // is added to a container's parent while it is open.
     Json* place(Json&& v) {
@@ -86,46 +91,57 @@ private:
             root_ = std::move(v);
             return &root_;
         }
-        Json& parent = *open_.back().value;
+        Json& parent = *open_.back();
         if (parent.is_array()) {
-            parent.push_back(std::move(v));
-            return &parent.back();
+            auto& elements = parent.template get_ref<array_t&>();
+            elements.push_back(std::move(v));
+            return &elements.back();
         }
-        Json& slot = parent[key_];
-        slot = std::move(v);
-        return &slot;
+        *member_ = std::move(v);
+        return member_;
     }
     bool open(Json&& v) {
         Json* at = place(std::move(v));
-        std::string where;
-        if (!open_.empty()) {
-            const Json& parent = *open_.back().value;
-            where = parent.is_array() ? jsonPointerChild(here(), parent.size() - 1) : jsonPointerChild(here(), key_);
-        }
         if (open_.size() >= maxDepth_) {
-            error_ = pointer(where) + ": nested deeper than " + std::to_string(maxDepth_) + " levels of arrays and objects";
+            error_ = pointer(open_.empty() ? std::string() : here() + step(*open_.back(), at)) + ": nested deeper than " + std::to_string(maxDepth_) +
+                     " levels of arrays and objects";
             return false;
         }
-        open_.push_back({at, std::move(where)});
+        open_.push_back(at);
         return true;
     }
     bool close() {
         open_.pop_back();
         return true;
     }
-    const std::string& here() const { return open_.back().pointer; }
+    // The pointer of the innermost open container. Only a message needs it, so it is worked
+    // out from the document then rather than kept for every container as it opens.
+    std::string here() const {
+        std::string p;
+        for (std::size_t i = 1; i < open_.size() && p.size() <= kPointerShown; ++i) p += step(*open_[i - 1], open_[i]);
+        return p;
+    }
+    // "/3" or "/key": where `child` sits in `parent`.
+    static std::string step(const Json& parent, const Json* child) {
+        if (parent.is_array())
+            return jsonPointerChild(std::string(), static_cast<std::size_t>(child - parent.template get_ref<const array_t&>().data()));
+        for (const auto& [k, v] : parent.template get_ref<const object_t&>())
+            if (&v == child) return jsonPointerChild(std::string(), k);
+        return std::string();
+    }
     // A pointer for a message: the path to a deep value is long, its start says enough.
+    static constexpr std::size_t kPointerShown = 200;
     static std::string pointer(const std::string& p) {
         if (p.empty()) return "/";
-        return p.size() <= 200 ? p : p.substr(0, 197) + "...";
+        return p.size() <= kPointerShown ? p : p.substr(0, kPointerShown - 3) + "...";
     }
     static std::string shortKey(const std::string& k) { return k.size() <= 40 ? k : k.substr(0, 37) + "..."; }
 
     Json& root_;
     std::size_t maxDepth_;
     std::string& error_;
-    std::vector<Open> open_;
-    string_t key_;
+    std::vector<Json*> open_;
+    Json* member_ = nullptr;   // the member of the last key, in the innermost open object
 };
 
 }  // namespace detail

@@ -44,6 +44,9 @@ TEST(JsonInput, RefusesWithThePointerAndLeavesTheOutputAlone) {
          "/objects/0/name: duplicate key \"name\""},
         {"a duplicate key at the top", R"({"a": 1, "a": 2})", "/a: duplicate key \"a\""},
         {"a duplicate key needing escapes", R"({"x": {"a/b": 1, "a/b": 2}})", "/x/a~1b: duplicate key \"a/b\""},
+        {"a duplicate key after its siblings' containers closed",
+         R"({"objects": [{"name": "a"}, {"name": "b", "components": [{"type": "T"}, {"type": "U", "c": [1, {"d": 2}], "type": "V"}]}]})",
+         "/objects/1/components/1/type: duplicate key \"type\""},
         {"arrays 100 000 deep", nested(100000, "[", "", "]"),
          "/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0"},
         {"objects 100 000 deep", nested(100000, R"({"k":)", "1", "}"), "/k/k/k/k/k"},
@@ -53,14 +56,18 @@ TEST(JsonInput, RefusesWithThePointerAndLeavesTheOutputAlone) {
         {"a number too big for a double", "[1e999]", "not valid JSON: [json.exception.out_of_range.406]"},
         {"empty", "", "not valid JSON"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        json out = "untouched";
+    // Both kinds of document: each finds a duplicate key in its own way.
+    const auto refuses = [](const Case& c, auto out) {
         std::string error;
         EXPECT_FALSE(parseJsonInput(c.text, out, error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error.substr(0, 300);
         EXPECT_LE(error.size(), 400u) << "a deep pointer is cut short";
         EXPECT_EQ(out, "untouched");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refuses(c, json("untouched"));
+        refuses(c, ordered_json("untouched"));
     }
 }
 
