@@ -122,10 +122,14 @@ public:
         return *this;
     }
 
+    // The calls below are not checked by UBSan's vptr check: through a member of a second
+    // base (op("Enter", &Ledger::Enter) on a type that also derives from Ledger) the call's
+    // adjusted `this` is the base, which GCC's check then takes for a T of the wrong type.
     template <class R>
     Reflect& op(std::string name, R (T::*fn)()) {
         using Fn = decltype(fn);
-        info_.ops.push_back({std::move(name), ArgKind::None, OpCall::of(fn, [](const void* f, void* obj, const Arg&) {
+        info_.ops.push_back({std::move(name), ArgKind::None, OpCall::of(fn, [](const void* f, void* obj, const Arg&)
+                                                                                 __attribute__((no_sanitize("vptr"))) {
                                  (static_cast<T*>(obj)->*OpCall::member<Fn>(f))();
                              })});
         return *this;
@@ -137,7 +141,8 @@ public:
     template <class A, class R>
     Reflect& op(std::string name, R (T::*fn)(A)) {
         using Fn = decltype(fn);
-        info_.ops.push_back({std::move(name), detail::argKindOf<A>(), OpCall::of(fn, [](const void* f, void* obj, const Arg& a) {
+        info_.ops.push_back({std::move(name), detail::argKindOf<A>(), OpCall::of(fn, [](const void* f, void* obj, const Arg& a)
+                                                                                        __attribute__((no_sanitize("vptr"))) {
                                  (static_cast<T*>(obj)->*OpCall::member<Fn>(f))(detail::argValue<A>(a));
                              })});
         return *this;
