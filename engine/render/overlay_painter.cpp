@@ -57,17 +57,25 @@ void OverlayPainter::fan(const glm::vec2* points, int count, std::uint32_t colou
     }
 }
 
-void OverlayPainter::label(const std::string& s, glm::vec2 centre, float halfWidth, int size, glm::vec4 colour) {
+OverlayPainter::PixelBox OverlayPainter::labelBox(glm::vec2 centre, float halfWidth, int size) const {
     const glm::vec2 a = mapping_.toPixels(centre + glm::vec2(-halfWidth, size * 0.7f));
     const glm::vec2 b = mapping_.toPixels(centre + glm::vec2(halfWidth, -size * 0.7f));
-    text_->draw(*batch_, s, static_cast<int>(std::lround(static_cast<float>(size) * mapping_.scale().y)), colour,
-                glm::min(a, b), glm::max(a, b));
+    return {glm::min(a, b), glm::max(a, b)};
+}
+
+int OverlayPainter::pixelSize(int size) const {
+    return static_cast<int>(std::lround(static_cast<float>(size) * mapping_.scale().y));
+}
+
+void OverlayPainter::label(const std::string& s, glm::vec2 centre, float halfWidth, int size, glm::vec4 colour) {
+    const PixelBox box = labelBox(centre, halfWidth, size);
+    text_->draw(*batch_, s, pixelSize(size), colour, box.min, box.max);
 }
 
 void OverlayPainter::markerLabels() {
     constexpr int kSize = 14;
     const float half = kMarkerSize * 0.5f, halfHeight = kSize * 0.7f, halfWidth = 4 * kMarkerSize;
-    const int pixelSize = static_cast<int>(std::lround(static_cast<float>(kSize) * mapping_.scale().y));
+    const int pixels = pixelSize(kSize);
     const glm::vec2 shadow = glm::round(glm::vec2(1, 1) * mapping_.scale());   // a point down and right, in pixels
     constexpr float kMargin = 2;                                                // pixels from the screen's sides
     // The nearest marker's name first: where two would cover each other, the farther one moves.
@@ -80,10 +88,8 @@ void OverlayPainter::markerLabels() {
         const float below = l.mark.y - half - 10;
         const bool under = below - halfHeight >= 0;
         const glm::vec2 centre(l.mark.x, under ? below : l.mark.y + half + 10);
-        const glm::vec2 a = mapping_.toPixels(centre + glm::vec2(-halfWidth, halfHeight));
-        const glm::vec2 b = mapping_.toPixels(centre + glm::vec2(halfWidth, -halfHeight));
-        const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-        const std::optional<glm::vec4> r = text_->measure(*l.text, pixelSize, lo, hi);
+        const auto [lo, hi] = labelBox(centre, halfWidth, kSize);
+        const std::optional<glm::vec4> r = text_->measure(*l.text, pixels, lo, hi);
         if (!r) continue;
         glm::vec2 move(0);
         // Whole on the screen: in from a side as far as it takes, where it is narrow enough.
@@ -102,8 +108,8 @@ void OverlayPainter::markerLabels() {
         for (int i = 0; i < 4 && clashes(*r + glm::vec4(move, move)); ++i) move.y += step;
         placed_.push_back(*r + glm::vec4(move, move));
         // A dark copy a point down and right keeps the name legible over a bright or busy view.
-        text_->draw(*batch_, *l.text, pixelSize, {0, 0, 0, 0.75f * l.colour.w}, lo + move + shadow, hi + move + shadow);
-        text_->draw(*batch_, *l.text, pixelSize, l.colour, lo + move, hi + move);
+        text_->draw(*batch_, *l.text, pixels, {0, 0, 0, 0.75f * l.colour.w}, lo + move + shadow, hi + move + shadow);
+        text_->draw(*batch_, *l.text, pixels, l.colour, lo + move, hi + move);
     }
 }
 

@@ -40,6 +40,13 @@ private:
     void box(glm::vec2 min, glm::vec2 max, glm::u8vec4 colour);
     // A polygon of up to eight corners in screen points, as a fan.
     void fan(const glm::vec2* points, int count, std::uint32_t colour);
+    struct PixelBox {
+        glm::vec2 min, max;
+    };
+    // The pixels of a text box `size` points high and twice `halfWidth` wide about `centre`.
+    PixelBox labelBox(glm::vec2 centre, float halfWidth, int size) const;
+    // A text size in screen points as pixels of the picture being drawn.
+    int pixelSize(int size) const;
     void label(const std::string& s, glm::vec2 centre, float halfWidth, int size, glm::vec4 colour);
     // The markers' names gathered in labels_, each under its mark (over it at the screen's
     // foot), moved in from the sides as far as it takes to stay whole on the screen and away
