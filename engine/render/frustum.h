@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include <glm/glm.hpp>
 
@@ -32,15 +34,17 @@ struct Frustum {
         return true;
     }
 
-    // Whether the box, moved any distance along `dir`, would meet the volume: false only when
-    // it lies wholly outside a plane that moving along `dir` leads no nearer to (a shadow
-    // caster whose shadow, cast along `dir`, cannot fall inside).
-    bool reachedAlong(const Bounds& b, glm::vec3 dir) const {
+    // Whether the box, moved up to `length` along `dir` (unit), would meet the volume: false
+    // only when it lies wholly outside a plane even after moving that far towards it (a
+    // shadow caster whose shadow, cast along `dir`, cannot fall inside).
+    bool reachedAlong(const Bounds& b, glm::vec3 dir, float length = std::numeric_limits<float>::infinity()) const {
         for (const glm::vec4& p : planes) {
             const glm::vec3 n(p);
-            if (glm::dot(n, dir) > 0) continue;
+            const float towards = glm::dot(n, dir);
+            if (towards > 0 && std::isinf(length)) continue;
+            const float moved = towards > 0 ? towards * length : 0;
             const glm::vec3 far(n.x >= 0 ? b.max.x : b.min.x, n.y >= 0 ? b.max.y : b.min.y, n.z >= 0 ? b.max.z : b.min.z);
-            if (glm::dot(n, far) + p.w < 0) return false;
+            if (glm::dot(n, far) + p.w + moved < 0) return false;
         }
         return true;
     }

@@ -255,7 +255,7 @@ struct Loader {
     }
 
     // One primitive as a part; false (why set) for a fault that makes the file unusable.
-    bool primitive(const tinygltf::Primitive& p, const glm::mat4& transform, const std::string& shadow = "") {
+    bool primitive(const tinygltf::Primitive& p, const glm::mat4& transform, const std::string& shadow = "", int detail = 0) {
         const int mode = p.mode < 0 ? TINYGLTF_MODE_TRIANGLES : p.mode;
         if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP && mode != TINYGLTF_MODE_TRIANGLE_FAN)
             return true;   // points and lines have no surface to draw
@@ -277,6 +277,7 @@ struct Loader {
         part.transform = transform;
         part.drawn = shadow != "only";
         part.casts = shadow != "none";
+        part.detail = detail;
         MeshData& mesh = part.mesh;
         mesh.vertices.resize(positions.count);
         for (std::size_t i = 0; i < positions.count; ++i)
@@ -385,6 +386,26 @@ struct Loader {
         return true;
     }
 
+    // A node's detail level from its extras ("lod", with its level's "screenSize"); a stand-in
+    // given none casts at every level.
+    int detailOf(const tinygltf::Value& extras, bool standIn) {
+        const auto number = [&](const char* key, double& out) {
+            if (!extras.IsObject() || !extras.Has(key) || !extras.Get(key).IsNumber()) return false;
+            out = extras.Get(key).GetNumberAsDouble();
+            return std::isfinite(out);
+        };
+        double lod = 0;
+        if (!number("lod", lod) || lod != std::floor(lod) || lod < 0 || lod >= kDetailLevels) return standIn ? -1 : 0;
+        const int level = static_cast<int>(lod);
+        out.detailLevels = std::max(out.detailLevels, level + 1);
+        double size = 0;
+        if (level > 0 && number("screenSize", size) && size > 0) {
+            float& below = out.screenSize[static_cast<std::size_t>(level)];
+            below = std::max(below, static_cast<float>(size));
+        }
+        return level;
+    }
+
     bool node(int index, const glm::mat4& parent, std::set<int>& path) {
         if (index < 0 || static_cast<std::size_t>(index) >= m.nodes.size()) {
             why = "node " + std::to_string(index) + " does not exist";
@@ -404,8 +425,9 @@ struct Loader {
             std::string shadow;
             if (n.extras.IsObject() && n.extras.Has("shadow") && n.extras.Get("shadow").IsString())
                 shadow = n.extras.Get("shadow").Get<std::string>();
+            const int detail = detailOf(n.extras, shadow == "only");
             for (const tinygltf::Primitive& p : m.meshes[static_cast<std::size_t>(n.mesh)].primitives)
-                if (!primitive(p, world, shadow)) return false;
+                if (!primitive(p, world, shadow, detail)) return false;
         }
         path.insert(index);
         for (int child : n.children)

@@ -15,6 +15,7 @@
 // must lie under the content folder.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,10 +41,22 @@ struct GltfPart {
     // it stands in for), "shadow": "none" parts that are drawn and cast nothing.
     bool drawn = true;
     bool casts = true;
+    // And a detail level: "lod": 1, 2, ... (below kDetailLevels) makes them a lower-detail
+    // version, drawn in place of the other levels while the model is small on the screen
+    // (GltfModel::screenSize). Meshes of no level (or another value) are level 0, the full
+    // detail, except a shadow stand-in, which then casts at every level (-1).
+    int detail = 0;
 };
+
+inline constexpr int kDetailLevels = 8;
 
 struct GltfModel {
     std::vector<GltfPart> parts;
+    // screenSize[k]: level k is drawn while the model's bounds cover less than this share of
+    // the screen's height, the highest such level winning; a node's "screenSize" extra, the
+    // largest its level's nodes give. 0 (level 0, or none given): never taken for smallness.
+    std::array<float, kDetailLevels> screenSize{};
+    int detailLevels = 1;   // the highest level any part has, plus one
 };
 
 // `path` is relative to `contentDir` ("models/crane.glb"). Nothing, with one line in

@@ -1,6 +1,7 @@
 // glTF models as MeshFilter meshes: a cube draws in its material's colour with its front to
 // the object's forward and its right to the object's right, node transforms place it, .glb
 // and .gltf both load, a node's extras make it a shadow stand-in or a part that casts none,
+// or a lower-detail version drawn when the model is small on the screen,
 // files the validator only warns about still draw, and a missing or broken file is one error
 // line naming it, draws nothing and leaves the scene loading.
 #include <gtest/gtest.h>
@@ -235,6 +236,100 @@ TEST(GltfRender, NodeExtrasMakeAShadowStandInOrAPartThatCastsNone) {
         const int under = brightness(seen(s, cam, {0, 0, 1.45f})), open = brightness(seen(s, cam, {4, 0, -3}));
         if (c.casts) EXPECT_LT(under, open * 3 / 4) << "a darker patch under the cube";
         else EXPECT_NEAR(under, open, open / 12) << "the ground lit alike";
+    }
+}
+
+// The cube file with a second node of the same mesh, with `extras`.
+void addNode(json& doc, const json& extras) {
+    doc["nodes"].push_back({{"mesh", 0}, {"extras", extras}});
+    doc["scenes"][0]["nodes"].push_back(doc["nodes"].size() - 1);
+}
+
+TEST(GltfRender, NodeExtrasGiveDetailLevels) {
+    struct Case {
+        const char* name;
+        const char* extras;   // of the second node
+        int detail;           // its parts' level
+        float screenSize;     // of that level
+        int levels;
+    };
+    const Case cases[] = {
+        {"a level with its screen size", R"({"lod": 2, "screenSize": 0.1})", 2, 0.1f, 3},
+        {"a level given no usable size", R"({"lod": 1, "screenSize": "small"})", 1, 0, 2},
+        {"not a whole number: the full detail", R"({"lod": 1.5, "screenSize": 0.1})", 0, 0, 1},
+        {"below 0", R"({"lod": -1})", 0, 0, 1},
+        {"past the last level", R"({"lod": 8, "screenSize": 0.1})", 0, 0, 1},
+        {"a string", R"({"lod": "1"})", 0, 0, 1},
+        {"a stand-in of no level casts at every level", R"({"shadow": "only"})", -1, 0, 1},
+        {"a stand-in of one level", R"({"shadow": "only", "lod": 1, "screenSize": 0.3})", 1, 0.3f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScratchDir content;
+        CubeFile cube;
+        static json extras;
+        extras = json::parse(c.extras);
+        cube.edit = [](json& doc) { addNode(doc, extras); };
+        cube.writeGlb(content.root / "cube.glb");
+        std::string error;
+        const std::optional<GltfModel> model = loadGltf(content.root, "cube.glb", error);
+        ASSERT_TRUE(model) << error;
+        ASSERT_EQ(model->parts.size(), 6u);
+        for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(model->parts[i].detail, i < 3 ? 0 : c.detail) << "part " << i;
+        EXPECT_EQ(model->detailLevels, c.levels);
+        if (c.detail > 0) {
+            EXPECT_FLOAT_EQ(model->screenSize[static_cast<std::size_t>(c.detail)], c.screenSize);
+        }
+    }
+    // Nodes of one level may give different sizes: the largest counts.
+    testing::ScratchDir content;
+    CubeFile cube;
+    cube.edit = [](json& doc) {
+        addNode(doc, {{"lod", 1}, {"screenSize", 0.2}});
+        addNode(doc, {{"lod", 1}, {"screenSize", 0.4}});
+    };
+    cube.writeGlb(content.root / "cube.glb");
+    std::string error;
+    const std::optional<GltfModel> model = loadGltf(content.root, "cube.glb", error);
+    ASSERT_TRUE(model) << error;
+    EXPECT_FLOAT_EQ(model->screenSize[1], 0.4f);
+}
+
+TEST(GltfRender, ModelDrawsTheDetailLevelItsSizeOnTheScreenCallsFor) {
+    // Red at the full detail, green at level 1 (under half the screen's height), blue at 2
+    // (under a quarter). The cube, 2 m across, has a sphere of 1.73 m about it.
+    struct Case {
+        const char* name;
+        float distance, fieldOfView, scale;
+        bool (*colour)(Rgb);
+    };
+    const Case cases[] = {{"near: the full detail", 2.5f, 60, 2, mostlyRed},
+                          {"farther: level 1", 8, 60, 2, mostlyGreen},
+                          {"farther still: level 2", 16, 60, 2, mostlyBlue},
+                          {"zoomed in from as far: the full detail again", 16, 20, 2, mostlyRed},
+                          {"a smaller copy as near: level 1", 5, 60, 1, mostlyGreen},
+                          {"a larger copy as near: the full detail", 5, 60, 2, mostlyRed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelScene s({0, 0, -c.distance});
+        s.world.FindObjectsOfType<Camera>().front()->fieldOfView = c.fieldOfView;
+        CubeFile cube;
+        cube.front = cube.left = cube.rest = {1, 0, 0, 1};
+        cube.edit = [](json& doc) {
+            doc["materials"].push_back({{"pbrMetallicRoughness", {{"baseColorFactor", {0, 1, 0, 1}}}}});
+            doc["materials"].push_back({{"pbrMetallicRoughness", {{"baseColorFactor", {0, 0, 1, 1}}}}});
+            for (int level = 1; level <= 2; ++level) {
+                json mesh = doc["meshes"][0];
+                for (json& p : mesh["primitives"]) p["material"] = 2 + level;
+                doc["meshes"].push_back(mesh);
+                doc["nodes"].push_back({{"mesh", level}, {"extras", {{"lod", level}, {"screenSize", level == 1 ? 0.5 : 0.25}}}});
+                doc["scenes"][0]["nodes"].push_back(level);
+            }
+        };
+        cube.writeGlb(s.content.root / "levels.glb");
+        s.model("levels.glb").transform().setLocalScale(glm::vec3(c.scale));
+        s.render();
+        EXPECT_TRUE(c.colour(s.centre())) << s.centre();
     }
 }
 

@@ -114,6 +114,35 @@ TEST(LightRender, MainLightCastsShadowsOnlyWhenAskedAndWhereAllowed) {
     }
 }
 
+TEST(LightRender, CastersOutsideTheViewCastOnlyWhereTheirShadowCanReachIt) {
+    // Looking straight down from 10 m at the ground around the origin; the light comes down at
+    // 60 degrees leaning towards +Z, so a shadow runs 0.58 m along Z for each metre of height.
+    // A box 12 m back from the middle, out of the view: a 30 m tower's shadow reaches in, a
+    // 2 m crate's ends 11 m back.
+    struct Case {
+        const char* name;
+        float height;
+        bool casts;
+    };
+    const Case cases[] = {{"a tower", 30, true}, {"a crate", 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s(128, 96, {128, 96});
+        Camera& cam = s.camera("Camera", {0, 10, 0}, {90, 0, 0});
+        s.light("Sun", LightType::Directional, {0, 10, 0}, {60, 0, 0}).shadows = LightShadows::Hard;
+        MeshRenderer& ground = s.mesh("Ground", PrimitiveMesh::plane, {0, 0, 0}, {0.7f, 0.7f, 0.7f, 1}, {4, 1, 4});
+        ground.castShadows = false;
+        ground.smoothness = 0;
+        s.mesh("Box", PrimitiveMesh::box, {0, c.height / 2, -12}, {0.8f, 0.2f, 0.2f, 1}, {1, c.height, 1});
+        const RenderStats stats = s.render();
+        EXPECT_EQ(stats.culled, 1) << "the box is out of the view";
+        EXPECT_EQ(stats.shadowCasters, c.casts ? 1 : 0);
+        const int onTheLine = brightness(seen(s, cam, {0, 0, 0})), beside = brightness(seen(s, cam, {3, 0, 0}));
+        if (c.casts) EXPECT_LT(onTheLine, beside * 3 / 4) << "the tower's shadow across the middle";
+        else EXPECT_NEAR(onTheLine, beside, beside / 12) << "the ground lit alike";
+    }
+}
+
 TEST(LightRender, FogTakesFarThingsCloserToItsColourThanNearOnes) {
     for (FogMode mode : {FogMode::Linear, FogMode::Exponential}) {
         SCOPED_TRACE(mode == FogMode::Linear ? "linear" : "exponential");

@@ -1,6 +1,9 @@
 // engine/render/mesh_library.cpp
 #include "engine/render/mesh_library.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -8,6 +11,18 @@
 #include "engine/render/primitive_mesh.h"
 
 namespace engine {
+
+int Model::detailFor(const glm::mat4& world, glm::vec3 eye, float tanHalfFov) const {
+    if (detailLevels < 2) return 0;
+    // The sphere as placed: its radius by the longest axis, so turning the copy changes nothing.
+    const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
+    const float distance = glm::length(glm::vec3(world * glm::vec4(centre, 1)) - eye);
+    const float size = radius * scale / std::max(distance * tanHalfFov, 1e-6f);
+    int level = 0;
+    for (int k = 1; k < detailLevels; ++k)
+        if (size < screenSize[static_cast<std::size_t>(k)]) level = k;
+    return level;
+}
 
 MeshLibrary::MeshLibrary(gl::Device& device) : device_(device) {}
 
@@ -62,9 +77,19 @@ const Model* MeshLibrary::get(World& world, const MeshSource& source) {
             part.alphaCutoff = g.alphaCutoff;
             part.drawn = g.drawn;
             part.casts = g.casts;
+            part.detail = g.detail;
             part.picture = std::move(g.texture);
             model->parts.push_back(part);
         }
+        model->screenSize = loaded->screenSize;
+        model->detailLevels = loaded->detailLevels;
+        Bounds all{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
+        for (const ModelPart& p : model->parts) {
+            const Bounds b = p.placed ? p.bounds.transformed(p.transform) : p.bounds;
+            all = {glm::min(all.min, b.min), glm::max(all.max, b.max)};
+        }
+        model->centre = all.centre();
+        model->radius = all.radius();
     }
     return models_.emplace(source.path, std::move(model)).first->second.get();
 }

@@ -4,6 +4,7 @@
 // file) and then draws nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "engine/core/mesh_filter.h"
 #include "engine/render/gl/device.h"
+#include "engine/render/gltf_model.h"
 #include "engine/render/mesh_data.h"
 #include "engine/ui/texture.h"
 
@@ -35,10 +37,22 @@ struct ModelPart {
     bool closed = false;              // encloses a solid (MeshData::closed)
     bool drawn = true;                // false: a shadow stand-in (GltfPart::drawn)
     bool casts = true;                // false: its stand-in casts for it
+    int detail = 0;                   // its detail level (GltfPart::detail); -1 every level
 };
 
 struct Model {
     std::vector<ModelPart> parts;
+    // Detail levels (GltfModel): the sphere around every part, in the object's space, and the
+    // share of the screen's height below which each level is drawn.
+    glm::vec3 centre{0};
+    float radius = 0;
+    std::array<float, kDetailLevels> screenSize{};
+    int detailLevels = 1;
+
+    // The level to draw for a copy placed by `world` (affine), seen from `eye` with `tanHalfFov`
+    // the tangent of half the vertical field of view: the highest whose screen size the copy
+    // is under, or 0.
+    int detailFor(const glm::mat4& world, glm::vec3 eye, float tanHalfFov) const;
 };
 
 class MeshLibrary {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/constants.hpp>
 
@@ -179,6 +180,7 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
         return;
     }
     ++stats_.objects;
+    if (r.receiveShadows) lowestReceiver_ = std::min(lowestReceiver_, box.min.y);
     gl::TextureHandle texture = r.texture.empty() ? textures_.get(part.picture, TextureUse::surface)
                                                   : textures_.content(r.world(), r.texture);
     if (!r.texture.empty() && !texture) texture = textures_.get(part.picture, TextureUse::surface);
@@ -229,6 +231,7 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
 SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 screenSize) {
     stats_ = {};
     mostObjectLights_ = 0;
+    lowestReceiver_ = std::numeric_limits<float>::infinity();
     Camera* camera = Camera::main(world);
     const std::optional<ViewProjection> vp = camera ? ViewProjection::of(*camera, screenSize) : std::nullopt;
     if (!vp) {
@@ -287,6 +290,8 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
     casters_.clear();
     opaquePass_.clear();
     transparentPass_.clear();
+    // A model's detail level by its size on the screen, for the view and its shadow alike.
+    const float tanHalfFov = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
     for (const MeshRenderer* r : renderers_) {
         const MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
         if (!filter) continue;
@@ -295,7 +300,9 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
         const Water* water = r->gameObject().GetComponent<Water>();
         if (water && !water->enabled()) water = nullptr;
         const glm::mat4 objectWorld = r->transform().localToWorldMatrix();
-        for (const ModelPart& part : model->parts) addPart(*r, part, objectWorld, water);
+        const int detail = model->detailFor(objectWorld, eye_, tanHalfFov);
+        for (const ModelPart& part : model->parts)
+            if (part.detail == detail || part.detail < 0) addPart(*r, part, objectWorld, water);
     }
 
     // Shadows: fitted to the view, only when something casts.
@@ -338,9 +345,14 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
         Frustum receivers = frustum_;
         const glm::vec3 forward = camera->transform().forward();
         receivers.planes[5] = glm::vec4(-forward, glm::dot(forward, eye_) + std::max(look.shadowDistance, 1.0f));
+        // A shadow falls no lower than the lowest receiver drawn, so a light from above carries
+        // it no farther than from the caster's top down to there.
         const glm::vec3 towardShadow(frame_.sunDirection);
+        const float drop = -towardShadow.y;
         for (const Caster& c : casters_) {
-            if (!castsInto(fit, c.box) || !receivers.reachedAlong(c.box, towardShadow)) continue;
+            const float reach = drop > 1e-3f ? std::max(c.box.max.y - lowestReceiver_, 0.0f) / drop
+                                             : std::numeric_limits<float>::infinity();
+            if (!castsInto(fit, c.box) || !receivers.reachedAlong(c.box, towardShadow, reach)) continue;
             ++stats_.shadowCasters;
             if (shadowDraws_.empty() || shadowDraws_.back().mesh != c.mesh || shadowDraws_.back().mirrored != c.mirrored) {
                 Draw d;

@@ -8,9 +8,10 @@
 //                within each), so hidden surfaces are not shaded; then the sky at the far
 //                plane;
 //   transparent  meshes with alpha below 1, one draw each, far to near.
-// Objects whose bounds lie outside the view are not drawn. Every object gets the main light
-// and the (up to eight) other lights that reach it most. The storage is kept from frame to
-// frame, so a steady scene allocates nothing.
+// A model with detail levels is drawn, and casts, at the one its size on the screen calls
+// for (Model::detailFor). Objects whose bounds lie outside the view are not drawn. Every
+// object gets the main light and the (up to eight) other lights that reach it most. The
+// storage is kept from frame to frame, so a steady scene allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -150,6 +151,7 @@ private:
     SceneStats stats_;
     std::uint32_t shadowsMode_ = 0;
     std::uint32_t mostObjectLights_ = 0;   // of the parts drawn this frame
+    float lowestReceiver_ = 0;             // the lowest point of what is drawn and receives shadows
 };
 
 }  // namespace engine

@@ -2,34 +2,58 @@
 # plain one of few triangles for the far stacks (white, coloured by its renderer's tint), a
 # wooden crate, a pallet, and the steel plates that go onto the hull.
 from kit import glb, paths
-from kit.mesh import Mesh, Xf, box
+from kit.mesh import Mesh, Xf, box, srgb_to_linear
 
 CONTAINER_COLOURS = {"red": (0.7, 0.16, 0.12), "blue": (0.14, 0.3, 0.6), "green": (0.16, 0.45, 0.3),
                      "orange": (0.9, 0.48, 0.1)}
 
 
-def container(name, colour):
-    """6.06 x 2.59 x 2.44 m, its length along Z, the doors at the back (-Z)."""
-    m = Mesh(f"container_{name}")
+RIBS, RIB_SIZE = 14, (0.05, 2.59 - 0.3, 0.16)   # the side walls' corrugation
+DOOR_BAR = (0.05, 2.59 - 0.2, 0.05)
+GREY_BAR, CASTING = (0.6, 0.6, 0.6), (0.3, 0.3, 0.3)
+
+
+def container(name, colour, detail=0):
+    """6.06 x 2.59 x 2.44 m, its length along Z, the doors at the back (-Z). `detail` 1 is what
+    is seen of it from 30 m on: the ribs, bars and castings as their outer faces only (their
+    sides are a pixel or less there; the bevel stays, as the light catches its top edge); 2,
+    from 150 m, where a rib is under a pixel, its plain box, each face in its mean colour."""
+    m = Mesh(f"container_{name}" + (f" detail {detail}" if detail else ""))
     L, H, W = 6.06, 2.59, 2.44
     dark = tuple(c * 0.7 for c in colour)
+    if detail == 2:
+        ribbed = RIBS * RIB_SIZE[1] * RIB_SIZE[2] / (L * H)
+        bars = (4 * DOOR_BAR[0] * DOOR_BAR[1], 0.03 * (H - 0.15))
+        door = (bars[0] + bars[1]) / (W * H)
+        door_mean = _mean(((colour, 1 - door), (GREY_BAR, bars[0] / (W * H)), (dark, bars[1] / (W * H))))
+        box(m, (W, H, L), colour, centre=(0, H / 2, 0), faces="+y-y+z")
+        box(m, (W, H, L), _mean(((colour, 1 - ribbed), (dark, ribbed))), centre=(0, H / 2, 0), faces="+x-x")
+        box(m, (W, H, L), door_mean, centre=(0, H / 2, 0), faces="-z")
+        return m
     box(m, (W, H, L), colour, centre=(0, H / 2, 0), bevel=0.04)
     # The ribs and bars have no faces inside the box or against the door: nobody sees those,
     # and each costs the renderer its triangles all the same.
-    ribs = 14
-    for k in range(ribs):   # corrugation of the side walls
-        z = -L / 2 + 0.35 + k * (L - 0.7) / (ribs - 1)
+    for k in range(RIBS):
+        z = -L / 2 + 0.35 + k * (L - 0.7) / (RIBS - 1)
         for side, outer in ((-1, "-x"), (1, "+x")):
-            box(m, (0.05, H - 0.3, 0.16), dark, Xf(at=(side * (W / 2 + 0.02), H / 2, z)), faces=outer + "+y-y+z-z")
+            box(m, RIB_SIZE, dark, Xf(at=(side * (W / 2 + 0.02), H / 2, z)), faces=outer + ("+y-y+z-z" if detail == 0 else ""))
     for x in (-0.6, 0.6):   # door bars
         for bar in (-0.15, 0.15):
-            box(m, (0.05, H - 0.2, 0.05), (0.6, 0.6, 0.6), Xf(at=(x + bar, H / 2, -L / 2 - 0.04)), faces="+x-x+y-y-z")
-    box(m, (0.03, H - 0.15, 0.03), dark, Xf(at=(0, H / 2, -L / 2 - 0.03)), faces="+x-x+y-y-z")
-    for x in (-W / 2 + 0.1, W / 2 - 0.1):   # corner castings, whole: they show through the bevel
-        for y in (0.1, H - 0.1):
-            for z in (-L / 2 + 0.1, L / 2 - 0.1):
-                box(m, (0.22, 0.2, 0.22), (0.3, 0.3, 0.3), Xf(at=(x, y, z)))
+            box(m, DOOR_BAR, GREY_BAR, Xf(at=(x + bar, H / 2, -L / 2 - 0.04)), faces="-z" + ("+x-x+y-y" if detail == 0 else ""))
+    box(m, (0.03, H - 0.15, 0.03), dark, Xf(at=(0, H / 2, -L / 2 - 0.03)), faces="-z" + ("+x-x+y-y" if detail == 0 else ""))
+    for sx, x in ((-1, -W / 2 + 0.1), (1, W / 2 - 0.1)):   # corner castings, whole: they show through the bevel
+        for sy, y in ((-1, 0.1), (1, H - 0.1)):
+            for sz, z in ((-1, -L / 2 + 0.1), (1, L / 2 - 0.1)):
+                outer = "".join(("+" if s > 0 else "-") + a for s, a in ((sx, "x"), (sy, "y"), (sz, "z")))
+                box(m, (0.22, 0.2, 0.22), CASTING, Xf(at=(x, y, z)), faces="+x-x+y-y+z-z" if detail == 0 else outer)
     return m
+
+
+def _mean(shares):
+    """The colour a patch of (sRGB colour, share of the area) pieces averages to in light."""
+    total = sum(share for _, share in shares)
+    lin = [sum(srgb_to_linear(c[i]) * share for c, share in shares) / total for i in range(3)]
+    return tuple(12.92 * v if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055 for v in lin)
 
 
 def container_shadow(name):
@@ -41,12 +65,15 @@ def container_shadow(name):
     return m
 
 
-def container_plain():
+def container_plain(detail=0):
     """The container's shape in a tenth of its triangles: the box, its top and bottom rails
-    and the door line, in white and greys so a tint gives any colour."""
-    m = Mesh("container_plain")
+    and the door line, in white and greys so a tint gives any colour. `detail` 1, from 150 m,
+    where the rails are under a pixel: the box alone."""
+    m = Mesh("container_plain" + (" detail 1" if detail else ""))
     L, H, W = 6.06, 2.59, 2.44
     box(m, (W, H, L), (1, 1, 1), centre=(0, H / 2, 0))
+    if detail:
+        return m
     for x in (-1, 1):
         for y in (0.08, H - 0.08):
             box(m, (0.06, 0.16, L + 0.02), (0.62, 0.62, 0.62), Xf(at=(x * (W / 2 + 0.01), y, 0)), faces="+x-x+y-y")
@@ -101,10 +128,17 @@ def plate():
     return m
 
 
+# The share of the screen's height a container's bounds cover at 30 and 150 m with a 60 degree
+# view: where detail 1 and 2 take over.
+CONTAINER_DETAILS = (0.2, 0.04)
+
+
 def generate():
     for name, colour in CONTAINER_COLOURS.items():
-        glb.write(container(name, colour), shadow=container_shadow(name))
-    for make in (container_plain, crate, pallet, plate):
+        glb.write(container(name, colour), shadow=container_shadow(name),
+                  details=[(container(name, colour, k + 1), size) for k, size in enumerate(CONTAINER_DETAILS)])
+    glb.write(container_plain(), details=[(container_plain(1), CONTAINER_DETAILS[1])])
+    for make in (crate, pallet, plate):
         glb.write(make())
 
 
