@@ -55,18 +55,18 @@ def acacia():
 
 
 def bush(detail=0):
-    """Three leafy lumps. `detail` 1, from 40 m, has five sides to a lump in place of seven; 2,
-    from 90 m, where a bush is a dozen pixels, one ring of them."""
-    m = Mesh("bush" + (f" detail {detail}" if detail else ""))
-    rings, segments = ((3, 7), (3, 5), (2, 5))[detail]
+    """Three leafy lumps. `detail` 1, from 40 m, has five sides to a lump in place of seven
+    (fewer rings than three make a lump a pointed diamond, which shows even far off)."""
+    m = Mesh("bush" + (" detail 1" if detail else ""))
+    rings, segments = 3, 5 if detail else 7
     for k, (x, z, r) in enumerate(((0, 0, 0.8), (0.6, 0.3, 0.55), (-0.5, -0.2, 0.6))):
         ball(m, r, (0.45, 0.5, 0.22) if k else (0.4, 0.45, 0.2), Xf(at=(x, r * 0.6, z), size=(1, 0.75, 1)), rings=rings,
              segments=segments)
     return m
 
 
-# The share of the screen's height a bush's bounds cover at 40 and 90 m with a 60 degree view.
-BUSH_DETAILS = (0.065, 0.03)
+# The share of the screen's height a bush's bounds cover at 40 m with a 60 degree view.
+BUSH_DETAIL = 0.065
 
 
 def flat_ground(name, texture, tile):
@@ -83,7 +83,7 @@ def generate():
     glb.write(rock("rock_large", 91, (2.2, 1.6, 1.8)))
     glb.write(rock("rock_small", 92, (0.9, 0.7, 0.8)))
     glb.write(acacia())
-    glb.write(bush(), details=[(bush(k + 1), size) for k, size in enumerate(BUSH_DETAILS)])
+    glb.write(bush(), details=[(bush(1), BUSH_DETAIL)])
     glb.write(flat_ground("savannah_ground", "grass", 6.0))   # dry grass
     glb.write(flat_ground("yard_ground", "asphalt", 5.0))     # the yard behind the quays
 
