@@ -41,11 +41,12 @@ def container(name, colour, detail=0):
         for bar in (-0.15, 0.15):
             box(m, DOOR_BAR, GREY_BAR, Xf(at=(x + bar, H / 2, -L / 2 - 0.04)), faces="-z" + ("+x-x+y-y" if detail == 0 else ""))
     box(m, (0.03, H - 0.15, 0.03), dark, Xf(at=(0, H / 2, -L / 2 - 0.03)), faces="-z" + ("+x-x+y-y" if detail == 0 else ""))
-    for sx, x in ((-1, -W / 2 + 0.1), (1, W / 2 - 0.1)):   # corner castings, whole: they show through the bevel
+    # Corner castings: their outer faces cover the bevelled corner; the other three lie inside.
+    for sx, x in ((-1, -W / 2 + 0.1), (1, W / 2 - 0.1)):
         for sy, y in ((-1, 0.1), (1, H - 0.1)):
             for sz, z in ((-1, -L / 2 + 0.1), (1, L / 2 - 0.1)):
                 outer = "".join(("+" if s > 0 else "-") + a for s, a in ((sx, "x"), (sy, "y"), (sz, "z")))
-                box(m, (0.22, 0.2, 0.22), CASTING, Xf(at=(x, y, z)), faces="+x-x+y-y+z-z" if detail == 0 else outer)
+                box(m, (0.22, 0.2, 0.22), CASTING, Xf(at=(x, y, z)), faces=outer)
     return m
 
 
