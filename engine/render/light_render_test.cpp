@@ -1,6 +1,6 @@
 // Light and the scene's look, by pixels: which way a directional light shines, what point and
 // spot lights reach, shadows from the main light (and when there are none), fog, the
-// procedural sky with its sun, and moving water.
+// procedural sky with its sun, moving water, and a look changed between frames.
 #include <gtest/gtest.h>
 
 #include "engine/render/render_test_fixture.h"
@@ -184,6 +184,64 @@ TEST(LightRender, SkyRunsFromHorizonUpAndShowsTheSunWhereTheLightComesFrom) {
     cam.backgroundColor = {1, 0, 1, 1};
     s.render();
     EXPECT_EQ(s.at(48, 32), (Rgb{255, 0, 255})) << "a plain background instead";
+}
+
+// The look changed from one frame to the next (fog, its mode, shadows, an object gone from
+// before the sky) shows in the very next frame: the same picture a fresh renderer draws.
+TEST(LightRender, ALookChangedBetweenFramesShowsInTheNextOne) {
+    struct Look {
+        const char* name;
+        bool fog;
+        FogMode mode;
+        LightShadows shadows;
+        bool box;
+    };
+    const Look looks[] = {
+        {"plain", false, FogMode::Linear, LightShadows::None, true},
+        {"linear fog", true, FogMode::Linear, LightShadows::None, true},
+        {"exponential fog and soft shadows", true, FogMode::Exponential, LightShadows::Soft, true},
+        {"the box gone from before the sky", true, FogMode::Exponential, LightShadows::Soft, false},
+        {"hard shadows, no fog", false, FogMode::Linear, LightShadows::Hard, true},
+    };
+    struct Stage {
+        Scene s{96, 64, {96, 64}};
+        Light* sun = nullptr;
+        SceneObject* box = nullptr;
+        Stage() {
+            RenderSettings& look = s.settings();
+            look.fogColor = {0.6f, 0.3f, 0.9f, 1};
+            look.fogStart = 1;
+            look.fogEnd = 30;
+            look.fogDensity = 0.08f;
+            s.camera("Camera", {0, 3, -7}, {15, 0, 0}).clearFlags = CameraClearFlags::Skybox;
+            sun = &s.light("Sun", LightType::Directional, {0, 10, 0}, {60, 20, 0});
+            box = &s.mesh("Box", PrimitiveMesh::box, {0, 1.5f, 2}, {0.9f, 0.3f, 0.2f, 1}).gameObject();
+            s.mesh("Ground", PrimitiveMesh::plane, {0, 0, 0}, {0.6f, 0.7f, 0.6f, 1}, {3, 1, 3});
+        }
+        void set(const Look& l) {
+            s.settings().fog = l.fog;
+            s.settings().fogMode = l.mode;
+            sun->shadows = l.shadows;
+            box->SetActive(l.box);
+        }
+    };
+    std::vector<std::vector<std::uint8_t>> frames;   // one world at a time: the kept one's first
+    {
+        Stage kept;
+        for (const Look& l : looks) {
+            kept.set(l);
+            kept.s.render();
+            frames.push_back(kept.s.target.pixels());
+        }
+    }
+    for (std::size_t i = 0; i < std::size(looks); ++i) {
+        SCOPED_TRACE(looks[i].name);
+        Stage fresh;
+        fresh.set(looks[i]);
+        fresh.s.render();
+        ASSERT_FALSE(fresh.s.target.pixels().empty());
+        EXPECT_TRUE(frames[i] == fresh.s.target.pixels());
+    }
 }
 
 TEST(LightRender, WaterMovesAndTurnsTowardsItsFresnelColourAtGrazingAngles) {

@@ -35,6 +35,18 @@ glm::vec4 linear(glm::vec4 srgb) { return glm::vec4(srgbToLinear(glm::vec3(srgb)
 
 constexpr std::uint64_t kSkyKey = ~std::uint64_t{0};
 
+// Mesh program variant bits: what the draw is, and what the frame has.
+namespace variant {
+constexpr unsigned transparent = 1u << 0;
+constexpr unsigned cutout = 1u << 1;        // opaque with an alpha cutoff
+constexpr unsigned water = 1u << 2;
+constexpr unsigned objectLights = 1u << 3;   // some instance has lights besides the main one
+constexpr unsigned textured = 1u << 4;
+constexpr unsigned sunShadows = 1u << 5;
+constexpr unsigned fogLinear = 1u << 6;
+constexpr unsigned fogExponential = 1u << 7;
+}  // namespace variant
+
 void fillInstance(gl::InstanceData& d, const glm::mat4& world, const glm::vec4& color, const MeshRenderer& r,
                   float alphaCutoff) {
     const glm::mat4 t = glm::transpose(world);
@@ -60,21 +72,35 @@ void SceneRenderer::makePrograms() {
     if (programs_.made) return;
     programs_.made = true;
     const std::string_view frame = shaderSource("frame.glsl");
-    const std::string_view vs = shaderSource("mesh.vert.glsl"), fs = shaderSource("mesh.frag.glsl");
-    for (int lit = 0; lit < 2; ++lit) {
-        const std::string lights = lit ? "#define OBJECT_LIGHTS\n" : "";
-        const std::string suffix = lit ? ", lights)" : ")";
-        programs_.opaque[lit] = device_.sharedProgram("mesh (opaque" + suffix, {frame, vs}, {frame, fs}, "#define OPAQUE\n" + lights);
-        programs_.cutout[lit] =
-            device_.sharedProgram("mesh (cut out" + suffix, {frame, vs}, {frame, fs}, "#define OPAQUE\n#define CUTOUT\n" + lights);
-        programs_.transparent[lit] = device_.sharedProgram("mesh (transparent" + suffix, {frame, vs}, {frame, fs}, lights);
-        programs_.waterOpaque[lit] =
-            device_.sharedProgram("water (opaque" + suffix, {frame, vs}, {frame, fs}, "#define WATER\n#define OPAQUE\n" + lights);
-        programs_.waterTransparent[lit] =
-            device_.sharedProgram("water (transparent" + suffix, {frame, vs}, {frame, fs}, "#define WATER\n" + lights);
-    }
     programs_.shadow = device_.sharedProgram("shadow", {shaderSource("shadow.vert.glsl")}, {shaderSource("shadow.frag.glsl")});
     programs_.sky = device_.sharedProgram("sky", {frame, shaderSource("sky.vert.glsl")}, {frame, shaderSource("sky.frag.glsl")});
+}
+
+gl::ProgramHandle SceneRenderer::meshProgram(unsigned v) {
+    if (programs_.meshTried[v]) return programs_.mesh[v];
+    programs_.meshTried[v] = true;
+    static constexpr struct {
+        unsigned bit;
+        const char* define;
+        const char* name;
+    } kParts[] = {{variant::cutout, "CUTOUT", ", cut out"},
+                  {variant::water, "WATER", ", water"},
+                  {variant::objectLights, "OBJECT_LIGHTS", ", lights"},
+                  {variant::textured, "TEXTURED", ", textured"},
+                  {variant::sunShadows, "SUN_SHADOWS", ", shadows"},
+                  {variant::fogLinear, "FOG_LINEAR", ", linear fog"},
+                  {variant::fogExponential, "FOG_EXPONENTIAL", ", exponential fog"}};
+    std::string defines = v & variant::transparent ? "" : "#define OPAQUE\n";
+    std::string name = v & variant::transparent ? "mesh (transparent" : "mesh (opaque";
+    for (const auto& part : kParts)
+        if (v & part.bit) {
+            defines += std::string("#define ") + part.define + "\n";
+            name += part.name;
+        }
+    const std::string_view frame = shaderSource("frame.glsl");
+    programs_.mesh[v] = device_.sharedProgram(name + ")", {frame, shaderSource("mesh.vert.glsl")},
+                                              {frame, shaderSource("mesh.frag.glsl")}, defines);
+    return programs_.mesh[v];
 }
 
 void SceneRenderer::gatherLights(const std::vector<Light*>& lights, const RenderSettings* settings) {
@@ -318,6 +344,8 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
         frame_.sunDisc.y = 1.0f / kShadowMapSize;
     }
     frame_.sunDirection.w = shadows ? static_cast<float>(shadowsMode_) : 0;
+    frameVariant_ = (shadows ? variant::sunShadows : 0) |
+                    (!look.fog ? 0 : look.fogMode == FogMode::Linear ? variant::fogLinear : variant::fogExponential);
 
     // The instance stream: opaque batches in turn, each near to far, then transparent draws,
     // then casters. Opaque batches are drawn near to far too, by their nearest instance, so
@@ -377,8 +405,10 @@ SceneStats SceneRenderer::draw(World& world, gl::TargetHandle target, glm::vec2 
 
     const bool sky = camera->clearFlags == CameraClearFlags::Skybox;
     const glm::vec4 clear = sky ? glm::vec4(glm::vec3(look.horizonColor), 1) : glm::vec4(glm::vec3(camera->backgroundColor), 1);
-    device_.beginPass(target, &clear, true);
-    if (sky && programs_.sky) opaquePass_.add(kSkyKey, 0);
+    // The sky covers every pixel the meshes leave, so where it is drawn only depth is cleared.
+    const bool skyDrawn = sky && programs_.sky;
+    device_.beginPass(target, skyDrawn ? nullptr : &clear, true);
+    if (skyDrawn) opaquePass_.add(kSkyKey, 0);
     drawMeshPass(opaquePass_, opaque_, "opaque");
     drawMeshPass(transparentPass_, transparent_, "transparent");
     return stats_;
@@ -421,9 +451,9 @@ void SceneRenderer::drawMeshPass(DrawPass& pass, std::vector<Draw>& draws, const
         const Draw& d = draws[item.index];
         gl::DrawCall call;
         const bool water = d.water != nullptr;
-        const int lit = d.lit ? 1 : 0;
-        call.program = d.transparent ? (water ? programs_.waterTransparent[lit] : programs_.transparent[lit])
-                                     : (water ? programs_.waterOpaque[lit] : d.cutout ? programs_.cutout[lit] : programs_.opaque[lit]);
+        call.program = meshProgram(frameVariant_ | (d.transparent ? variant::transparent : 0) |
+                                   (water ? variant::water : d.cutout && !d.transparent ? variant::cutout : 0) |
+                                   (d.lit ? variant::objectLights : 0) | (d.texture ? variant::textured : 0));
         call.state = gl::state::depthTest | gl::state::colorWrite | (d.mirrored ? gl::state::cullFront : gl::state::cullBack);
         call.state |= d.transparent ? gl::state::blendAlpha : gl::state::depthWrite;
         call.mesh = d.mesh;
@@ -431,7 +461,6 @@ void SceneRenderer::drawMeshPass(DrawPass& pass, std::vector<Draw>& draws, const
         call.firstInstance = d.firstInstance;
         call.instances = d.instances;
         call.textures = {d.texture ? d.texture : textures_.white(), shadowTexture ? shadowTexture : textures_.white()};
-        device_.setUniform(call.program, gl::Uniform::hasTexture, d.texture ? 1 : 0);
         if (water) {
             device_.setUniform(call.program, gl::Uniform::water,
                                glm::vec4(d.water->waveLength, d.water->waveSpeed, std::clamp(d.water->waveStrength, 0.0f, 1.0f), 0));

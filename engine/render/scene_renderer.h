@@ -14,6 +14,7 @@
 // storage is kept from frame to frame, so a steady scene allocates nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -65,11 +66,15 @@ public:
     SceneStats draw(World& world, gl::TargetHandle target, glm::vec2 screenSize);
 
 private:
-    // The mesh programs come in two kinds: [0] for parts that no light but the main one
-    // reaches, [1] with the loop over the object's other lights.
+    // The mesh programs are variants of one shader, each made on first use with only what
+    // its draws need (meshProgram): a software renderer runs every line of a shader at every
+    // pixel, branch or not, so a texture look-up, a shadow tap or the loop over the object's
+    // other lights that a draw would skip still costs it.
     struct Programs {
-        gl::ProgramHandle opaque[2], cutout[2], transparent[2], waterOpaque[2], waterTransparent[2], shadow, sky;
+        gl::ProgramHandle shadow, sky;
         bool made = false;
+        std::array<gl::ProgramHandle, 256> mesh{};   // by variant bits
+        std::array<bool, 256> meshTried{};
     };
     // A batch: one mesh part with one picture and one cull side, drawn instanced.
     struct BatchKey {
@@ -107,6 +112,7 @@ private:
     };
 
     void makePrograms();
+    gl::ProgramHandle meshProgram(unsigned variant);
     void gatherLights(const std::vector<Light*>& lights, const RenderSettings* settings);
     void addPart(const MeshRenderer& r, const ModelPart& part, const glm::mat4& world, const Water* water);
     std::uint32_t chooseLights(const Bounds& box, std::uint32_t (&packed)[2]);
@@ -150,6 +156,7 @@ private:
     glm::mat4 viewProj_{1};
     SceneStats stats_;
     std::uint32_t shadowsMode_ = 0;
+    unsigned frameVariant_ = 0;   // the mesh program variant bits the whole frame shares (fog, shadows)
     std::uint32_t mostObjectLights_ = 0;   // of the parts drawn this frame
     float lowestReceiver_ = 0;             // the lowest point of what is drawn and receives shadows
 };

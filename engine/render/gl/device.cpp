@@ -45,8 +45,8 @@ constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kColor = 3;
 constexpr GLuint kModel = 4, kNormalMatrix = 7, kInstanceColor = 10, kEmission = 11, kLights = 12;
 constexpr GLuint kUiPosition = 0, kUiUv = 1, kUiColor = 2;
 
-constexpr const char* kUniformNames[] = {"uBaseTexture", "uShadowMap",   "uHasTexture",       "uWater",
-                                         "uWaterFresnel", "uViewportSize", "uShadowLightMatrix"};
+constexpr const char* kUniformNames[] = {"uBaseTexture", "uShadowMap", "uWater", "uWaterFresnel", "uViewportSize",
+                                         "uShadowLightMatrix"};
 static_assert(std::size(kUniformNames) == static_cast<std::size_t>(Uniform::count));
 
 void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }

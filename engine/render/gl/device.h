@@ -64,7 +64,6 @@ constexpr std::uint32_t polygonOffset = 1u << 7;    // shadow casters: depth pus
 enum class Uniform : std::uint8_t {
     baseTexture,      // sampler2D
     shadowMap,        // sampler2DShadow
-    hasTexture,       // int
     water,            // vec4: wave scale, speed, strength, 0
     waterFresnel,     // vec4: fresnel colour (linear), 0
     viewportSize,     // vec2: pixels

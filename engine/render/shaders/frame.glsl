@@ -39,9 +39,14 @@ vec3 linearToSrgb(vec3 c) {
     return mix(c * 12.92, high, step(vec3(0.0031308), c));
 }
 
-// How much of the surface colour is left after fog at `distance` metres (1: no fog).
+// How much of the surface colour is left after fog at `distance` metres (1: no fog). The fog
+// mode is the program's (FOG_LINEAR, FOG_EXPONENTIAL), so a pixel pays for one curve only.
 float fogVisibility(float distance) {
-    if (uFogColor.w < 0.5) return 1.0;
-    if (uFogColor.w < 1.5) return clamp((uFogParams.y - distance) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+#if defined(FOG_LINEAR)
+    return clamp((uFogParams.y - distance) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+#elif defined(FOG_EXPONENTIAL)
     return exp(-uFogParams.z * distance);
+#else
+    return 1.0;
+#endif
 }

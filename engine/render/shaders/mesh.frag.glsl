@@ -2,12 +2,13 @@
 // light with its shadow, up to eight point, spot or further directional lights, a specular
 // highlight from each; then emission, the tone map, fog, and sRGB out. With WATER: waves by
 // moving normals and a fresnel tint. With OPAQUE the picture's alpha is 1, and nothing is cut
-// out unless CUTOUT. Without OBJECT_LIGHTS only the main light shines: a software renderer
-// pays for the loop at every pixel even when it has nothing to go over.
+// out unless CUTOUT. Each variant has only what its draws use: without TEXTURED the surface
+// has no picture, without SUN_SHADOWS no shadow tap, without OBJECT_LIGHTS only the main light
+// shines, and FOG_LINEAR or FOG_EXPONENTIAL pick the fog (none without either). A software
+// renderer pays for every line at every pixel, even one a branch would skip.
 
 uniform sampler2D uBaseTexture;
 uniform sampler2DShadow uShadowMap;
-uniform int uHasTexture;
 #ifdef WATER
 uniform vec4 uWater;          // wave length (m), speed (m/s), strength, 0
 uniform vec4 uWaterFresnel;   // colour at grazing angles
@@ -34,11 +35,15 @@ out vec4 fragColor;
 // One tap of the depth-compare sampler, filtered: a 2x2 comparison, blended, so the edge is
 // soft. Hard: the same tap at the texel's centre, one comparison.
 float sunShadow() {
-    if (uSunDirection.w < 0.5 || vSurface.z < 0.5) return 1.0;
+#ifdef SUN_SHADOWS
+    if (vSurface.z < 0.5) return 1.0;
     vec3 s = vShadow;
     if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     if (uSunDirection.w < 1.5) s.xy = (floor(s.xy / uSunDisc.y) + 0.5) * uSunDisc.y;
     return texture(uShadowMap, s);
+#else
+    return 1.0;
+#endif
 }
 
 #ifdef WATER
@@ -60,7 +65,9 @@ vec2 waveSlope(vec2 xz) {
 
 void main() {
     vec4 base = vColor;
-    if (uHasTexture != 0) base *= texture(uBaseTexture, vUv);
+#ifdef TEXTURED
+    base *= texture(uBaseTexture, vUv);
+#endif
 #if !defined(OPAQUE) || defined(CUTOUT) || defined(WATER)
     // Only where a part may cut out: a shader that can discard is depth-tested after it runs.
     if (vEmission.w > 0.0 && base.a < vEmission.w) discard;
