@@ -15,22 +15,30 @@ def water():
     return m
 
 
-def quay():
+def quay(detail=0):
     """A 20 m length of quay, 10 m deep, its top at y 0 and its sea edge along +Z; the sides
-    run 3 m down into the water."""
-    m = Mesh("quay")
+    run 3 m down into the water. `detail` 1, from 40 m, where a bollard is a few pixels across:
+    bollards of six sides in place of ten and plain fenders."""
+    m = Mesh("quay" + (" detail 1" if detail else ""))
     m.material("concrete", texture=paths.read("textures/concrete.png"), tile=4.0)
     box(m, (20, 3, 10), (1, 1, 1), centre=(0, -1.5, 0), mat="concrete", faces="+x-x+y+z-z")
     # The capping beam along the edge and its yellow safety line.
     box(m, (20, 0.25, 0.6), (0.7, 0.7, 0.68), Xf(at=(0, 0.0, 4.7)), bevel=0.05, faces="+x-x+y+z-z", centre=(0, 0.125, 0))
     box(m, (20, 0.01, 0.15), YELLOW, Xf(at=(0, 0.255, 4.7)), faces="+y")
+    sides = 6 if detail else 10
     for x in (-7.5, 0, 7.5):
-        frustum(m, 0.22, 0.18, 0.55, BOLLARD, Xf(at=(x, 0.25, 4.7)), segments=10)
-        frustum(m, 0.3, 0.3, 0.08, BOLLARD, Xf(at=(x, 0.8, 4.7)), segments=10)
-    # Rubber fenders on the sea face.
+        # The post stands on the beam and under its head: no caps.
+        frustum(m, 0.22, 0.18, 0.55, BOLLARD, Xf(at=(x, 0.25, 4.7)), segments=sides, caps=False)
+        frustum(m, 0.3, 0.3, 0.08, BOLLARD, Xf(at=(x, 0.8, 4.7)), segments=sides)
+    # Rubber fenders on the sea face (their back against it).
     for x in (-5, 5):
-        box(m, (1.2, 1.6, 0.3), (0.1, 0.1, 0.1), Xf(at=(x, -1.2, 5.1)), bevel=0.08)
+        box(m, (1.2, 1.6, 0.3), (0.1, 0.1, 0.1), Xf(at=(x, -1.2, 5.1)), bevel=0 if detail else 0.08,
+            faces="+x-x+y-y+z")
     return m
+
+
+# The share of the screen's height a quay's bounds cover at 40 m with a 60 degree view.
+QUAY_DETAIL = 0.49
 
 
 def dock_marker():
@@ -49,7 +57,8 @@ def dock_marker():
 
 
 def generate():
-    for make in (water, quay, dock_marker):
+    glb.write(quay(), details=[(quay(1), QUAY_DETAIL)])
+    for make in (water, dock_marker):
         glb.write(make())
 
 
