@@ -1,6 +1,6 @@
 // glTF models as MeshFilter meshes: a cube draws in its material's colour with its front to
 // the object's forward and its right to the object's right, node transforms place it, .glb
-// and .gltf both load, a node's extras make it a shadow stand-in or a part that casts none,
+// and .gltf both load, a masked material cuts out, a node's extras make it a shadow stand-in or a part that casts none,
 // or a lower-detail version drawn when the model is small on the screen,
 // files the validator only warns about still draw, and a missing or broken file is one error
 // line naming it, draws nothing and leaves the scene loading.
@@ -204,6 +204,40 @@ TEST(GltfRender, NodeTransformPlacesTheModelWithinItsObject) {
     s.render();
     EXPECT_TRUE(mostlyRed(s.at(Scene::kW / 2 - 10, Scene::kH / 2))) << s.at(Scene::kW / 2 - 10, Scene::kH / 2);
     EXPECT_EQ(s.at(Scene::kW / 2 + 10, Scene::kH / 2), kBackground);
+}
+
+// A material of alpha mode MASK leaves out what falls below its cutoff: its alpha times the
+// object's colour's (below 1 the part is drawn translucent).
+TEST(GltfRender, MaskedMaterialCutsOutBelowItsCutoffOpaqueOrTranslucent) {
+    struct Case {
+        const char* name;
+        float materialAlpha, objectAlpha;
+        bool cutOut;
+    };
+    const Case cases[] = {
+        {"opaque", 1, 1, false},
+        {"the material's alpha below the cutoff", 0.3f, 1, true},
+        {"translucent, above the cutoff", 0.9f, 0.7f, false},
+        {"the object's alpha takes it below", 0.9f, 0.4f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelScene s;
+        CubeFile cube;
+        cube.front = cube.left = cube.rest = {1, 0, 0, c.materialAlpha};
+        cube.edit = [](json& doc) {
+            for (json& m : doc["materials"]) {
+                m["alphaMode"] = "MASK";
+                m["alphaCutoff"] = 0.5;
+            }
+        };
+        cube.writeGltf(s.content.root / "masked.gltf");
+        s.model("masked.gltf").color = {1, 1, 1, c.objectAlpha};
+        s.render();
+        // Cut out, every face is left out and the background shows.
+        if (c.cutOut) EXPECT_EQ(s.centre(), kBackground);
+        else EXPECT_TRUE(mostlyRed(s.centre())) << s.centre();
+    }
 }
 
 TEST(GltfRender, NodeExtrasMakeAShadowStandInOrAPartThatCastsNone) {

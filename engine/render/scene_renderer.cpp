@@ -38,7 +38,7 @@ constexpr std::uint64_t kSkyKey = ~std::uint64_t{0};
 // Mesh program variant bits: what the draw is, and what the frame has.
 namespace variant {
 constexpr unsigned transparent = 1u << 0;
-constexpr unsigned cutout = 1u << 1;        // opaque with an alpha cutoff
+constexpr unsigned cutout = 1u << 1;        // with an alpha cutoff
 constexpr unsigned water = 1u << 2;
 constexpr unsigned objectLights = 1u << 3;   // some instance has lights besides the main one
 constexpr unsigned textured = 1u << 4;
@@ -224,6 +224,7 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
         d.water = water;
         d.mirrored = mirrored;
         d.transparent = true;
+        d.cutout = part.alphaCutoff > 0;
         d.lit = lights > 0;
         d.instances = 1;
         const auto index = static_cast<std::uint32_t>(transparent_.size());
@@ -452,7 +453,7 @@ void SceneRenderer::drawMeshPass(DrawPass& pass, std::vector<Draw>& draws, const
         gl::DrawCall call;
         const bool water = d.water != nullptr;
         call.program = meshProgram(frameVariant_ | (d.transparent ? variant::transparent : 0) |
-                                   (water ? variant::water : d.cutout && !d.transparent ? variant::cutout : 0) |
+                                   (water ? variant::water : 0) | (d.cutout ? variant::cutout : 0) |
                                    (d.lit ? variant::objectLights : 0) | (d.texture ? variant::textured : 0));
         call.state = gl::state::depthTest | gl::state::colorWrite | (d.mirrored ? gl::state::cullFront : gl::state::cullBack);
         call.state |= d.transparent ? gl::state::blendAlpha : gl::state::depthWrite;

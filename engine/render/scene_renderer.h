@@ -97,7 +97,7 @@ private:
         const Water* water = nullptr;
         bool mirrored = false;
         bool transparent = false;
-        bool cutout = false;        // opaque with an alpha cutoff: drawn by the program that discards
+        bool cutout = false;        // with an alpha cutoff: drawn by the program that discards
         bool closed = false;        // shadow casters: the mesh encloses a solid
         bool lit = false;           // some instance has lights besides the main one
         std::uint32_t firstInstance = 0, instances = 0;

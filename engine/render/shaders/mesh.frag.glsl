@@ -1,8 +1,8 @@
 // Per-pixel light: the hemisphere's ambient light (from the corners), the main directional
 // light with its shadow, up to eight point, spot or further directional lights, a specular
 // highlight from each; then emission, the tone map, fog, and sRGB out. With WATER: waves by
-// moving normals and a fresnel tint. With OPAQUE the picture's alpha is 1, and nothing is cut
-// out unless CUTOUT. Each variant has only what its draws use: without TEXTURED the surface
+// moving normals and a fresnel tint. With OPAQUE the picture's alpha is 1. Nothing is cut out
+// unless CUTOUT (opaque or not). Each variant has only what its draws use: without TEXTURED the surface
 // has no picture, without SUN_SHADOWS no shadow tap, without OBJECT_LIGHTS only the main light
 // shines, and FOG_LINEAR or FOG_EXPONENTIAL pick the fog (none without either). A software
 // renderer pays for every line at every pixel, even one a branch would skip.
@@ -68,8 +68,9 @@ void main() {
 #ifdef TEXTURED
     base *= texture(uBaseTexture, vUv);
 #endif
-#if !defined(OPAQUE) || defined(CUTOUT) || defined(WATER)
-    // Only where a part may cut out: a shader that can discard is depth-tested after it runs.
+#ifdef CUTOUT
+    // Only where a part may cut out: a shader that can discard is depth-tested after it runs,
+    // so what lies hidden behind nearer surfaces would be shaded all the same.
     if (vEmission.w > 0.0 && base.a < vEmission.w) discard;
 #endif
     vec3 n = normalize(vNormal);
