@@ -331,7 +331,9 @@ TEST(GltfRender, NodeExtrasGiveDetailLevels) {
 
 TEST(GltfRender, ModelDrawsTheDetailLevelItsSizeOnTheScreenCallsFor) {
     // Red at the full detail, green at level 1 (under half the screen's height), blue at 2
-    // (under a quarter). The cube, 2 m across, has a sphere of 1.73 m about it.
+    // (under a quarter), and a stand-in of no level. The cube, 2 m across, has a sphere of
+    // 1.73 m about it. Under a sun with shadows, the level drawn casts and so does the stand-in:
+    // three parts each.
     struct Case {
         const char* name;
         float distance, fieldOfView, scale;
@@ -359,11 +361,14 @@ TEST(GltfRender, ModelDrawsTheDetailLevelItsSizeOnTheScreenCallsFor) {
                 doc["nodes"].push_back({{"mesh", level}, {"extras", {{"lod", level}, {"screenSize", level == 1 ? 0.5 : 0.25}}}});
                 doc["scenes"][0]["nodes"].push_back(level);
             }
+            addNode(doc, {{"shadow", "only"}});
         };
         cube.writeGlb(s.content.root / "levels.glb");
+        s.light("Sun", LightType::Directional, {0, 10, 0}, {60, 0, 0}).shadows = LightShadows::Hard;
         s.model("levels.glb").transform().setLocalScale(glm::vec3(c.scale));
-        s.render();
+        const RenderStats stats = s.render();
         EXPECT_TRUE(c.colour(s.centre())) << s.centre();
+        EXPECT_EQ(stats.shadowCasters, 6);
     }
 }
 
