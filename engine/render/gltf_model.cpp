@@ -381,6 +381,8 @@ struct Loader {
             part.texture = picture(mat.pbrMetallicRoughness.baseColorTexture.index);
             part.blend = mat.alphaMode == "BLEND";
             if (mat.alphaMode == "MASK") part.alphaCutoff = std::clamp(static_cast<float>(mat.alphaCutoff), 1e-3f, 1.0f);
+            // An opaque material's alpha means nothing (the format says to ignore it).
+            if (!part.blend && part.alphaCutoff <= 0) part.baseColor.w = 1;
         }
         out.parts.push_back(std::move(part));
         return true;

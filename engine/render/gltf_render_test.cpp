@@ -1,6 +1,6 @@
 // glTF models as MeshFilter meshes: a cube draws in its material's colour with its front to
 // the object's forward and its right to the object's right, node transforms place it, .glb
-// and .gltf both load, a masked material cuts out, a node's extras make it a shadow stand-in or a part that casts none,
+// and .gltf both load, a material's alpha mode is kept (opaque, cut out or blended), a node's extras make it a shadow stand-in or a part that casts none,
 // or a lower-detail version drawn when the model is small on the screen,
 // files the validator only warns about still draw, and a missing or broken file is one error
 // line naming it, draws nothing and leaves the scene loading.
@@ -206,37 +206,56 @@ TEST(GltfRender, NodeTransformPlacesTheModelWithinItsObject) {
     EXPECT_EQ(s.at(Scene::kW / 2 + 10, Scene::kH / 2), kBackground);
 }
 
-// A material of alpha mode MASK leaves out what falls below its cutoff: its alpha times the
-// object's colour's (below 1 the part is drawn translucent).
-TEST(GltfRender, MaskedMaterialCutsOutBelowItsCutoffOpaqueOrTranslucent) {
+// A material's alpha mode says what its alpha does: nothing when OPAQUE, a cut at its cutoff
+// when MASK (drawn opaque where not cut), blending when BLEND. The object's colour's alpha
+// makes any of them translucent, and counts towards the cut.
+TEST(GltfRender, MaterialAlphaModesDrawOpaqueCutOutOrBlended) {
+    enum Seen { opaque, translucent, cutOut };
     struct Case {
         const char* name;
+        const char* mode;   // null: none given (OPAQUE)
         float materialAlpha, objectAlpha;
-        bool cutOut;
+        Seen seen;
     };
     const Case cases[] = {
-        {"opaque", 1, 1, false},
-        {"the material's alpha below the cutoff", 0.3f, 1, true},
-        {"translucent, above the cutoff", 0.9f, 0.7f, false},
-        {"the object's alpha takes it below", 0.9f, 0.4f, true},
+        {"opaque material, its alpha ignored", nullptr, 0.5f, 1, opaque},
+        {"masked, above the cutoff: opaque", "MASK", 0.7f, 1, opaque},
+        {"the material's alpha below the cutoff", "MASK", 0.3f, 1, cutOut},
+        {"masked, the object translucent", "MASK", 0.9f, 0.7f, translucent},
+        {"the object's alpha takes it below", "MASK", 0.9f, 0.4f, cutOut},
+        {"blended", "BLEND", 0.5f, 1, translucent},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto render = [](const char* mode, float materialAlpha, float objectAlpha) {
         ModelScene s;
         CubeFile cube;
-        cube.front = cube.left = cube.rest = {1, 0, 0, c.materialAlpha};
+        cube.front = cube.left = cube.rest = {1, 0, 0, materialAlpha};
+        static const char* alphaMode;
+        alphaMode = mode;
         cube.edit = [](json& doc) {
+            if (!alphaMode) return;
             for (json& m : doc["materials"]) {
-                m["alphaMode"] = "MASK";
+                m["alphaMode"] = alphaMode;
                 m["alphaCutoff"] = 0.5;
             }
         };
-        cube.writeGltf(s.content.root / "masked.gltf");
-        s.model("masked.gltf").color = {1, 1, 1, c.objectAlpha};
+        cube.writeGltf(s.content.root / "cube.gltf");
+        s.model("cube.gltf").color = {1, 1, 1, objectAlpha};
         s.render();
-        // Cut out, every face is left out and the background shows.
-        if (c.cutOut) EXPECT_EQ(s.centre(), kBackground);
-        else EXPECT_TRUE(mostlyRed(s.centre())) << s.centre();
+        return s.centre();
+    };
+    const auto solid = render(nullptr, 1, 1);
+    ASSERT_TRUE(mostlyRed(solid)) << solid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto centre = render(c.mode, c.materialAlpha, c.objectAlpha);
+        switch (c.seen) {
+            case opaque: EXPECT_EQ(centre, solid); break;
+            case translucent:
+                EXPECT_NE(centre, solid) << "the background shows through";
+                EXPECT_TRUE(mostlyRed(centre)) << centre;
+                break;
+            case cutOut: EXPECT_EQ(centre, kBackground); break;
+        }
     }
 }
 

@@ -191,7 +191,9 @@ void SceneRenderer::addPart(const MeshRenderer& r, const ModelPart& part, const 
     if (!(std::abs(det) > 1e-12f)) return;   // flattened to nothing
     const Bounds box = part.bounds.transformed(world);
     const glm::vec4 tint = linear(r.color) * part.baseColor;
-    const bool transparent = tint.w < 1 || part.blend;
+    // A model's own alpha blends only where its material says so; a cut-out one is opaque
+    // wherever it is not cut out. The object's colour can make any part translucent.
+    const bool transparent = r.color.w < 1 || part.blend;
     if (tint.w <= 0) return;
 
     const bool mirrored = det < 0;
