@@ -43,7 +43,7 @@ void Component::StopAllRoutines() {
 }
 
 // The world is the current one (one at a time), which spares a look into the scene object.
-void Component::Schedule(std::string_view op, double seconds) { World::current()->scheduler().schedule(*this, op, seconds); }
+void Component::scheduleByName(std::string_view op, double seconds) { World::current()->scheduler().schedule(*this, op, seconds); }
 
 void Component::CancelSchedule(std::string_view op) {
     if (object_ && world().record(*this).scheduleCount > 0) world().scheduler().cancel(*this, op);

@@ -12,6 +12,7 @@
 
 #include "engine/core/component_pool.h"
 #include "engine/core/object.h"
+#include "engine/script/schedule_slots.h"
 
 namespace engine {
 
@@ -64,7 +65,9 @@ public:
     // Runs this component's own parameterless operation `op` (by its registered name)
     // after `seconds` of game time; 0 or less means the next frame. Keeps firing while the
     // component is disabled or its object inactive; dropped when the component goes.
-    void Schedule(std::string_view op, double seconds);
+    void Schedule(std::string_view op, double seconds) {
+        if (!detail::g_schedules->takeBack(*this, op, seconds)) scheduleByName(op, seconds);
+    }
     void CancelSchedule(std::string_view op);
     bool IsScheduled(std::string_view op) const;
 
@@ -95,6 +98,8 @@ private:
     friend class ContactDispatch;
 
     static constexpr std::uint8_t kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
+
+    void scheduleByName(std::string_view op, double seconds);
 
     // Frame passes stream through thousands of components, so the engine's part of one is
     // kept to 32 bytes: this state sits beside the object's handle index, and what is

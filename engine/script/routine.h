@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/component_pool.h"
+#include "engine/script/slot_list.h"
 
 namespace engine {
 
@@ -112,31 +113,9 @@ struct RoutineSlots {
         Routine::handle_type inner;   // the innermost routine of its chain: the one to resume
         std::uint32_t serial = 0;     // 0: a free slot
     };
-    // A routine (or schedule) waiting in a list by slot; one stopped meanwhile no longer
-    // matches its slot's serial and is passed over.
-    struct Entry {
-        std::uint32_t slot, serial;
-    };
-    // A list that grows out of line, so adding to it stays a few instructions.
+    using Entry = SlotEntry;
     template <class T>
-    struct List {
-        std::unique_ptr<T[]> items;
-        std::uint32_t count = 0, capacity = 0;
-        void push(T e) {
-            if (count == capacity) grow();
-            items[count++] = e;
-        }
-        const T* begin() const { return items.get(); }
-        const T* end() const { return items.get() + count; }
-        bool empty() const { return count == 0; }
-        void clear() { count = 0; }
-        [[gnu::noinline]] void grow() {
-            capacity = capacity < 32 ? 64 : 2 * capacity;
-            auto more = std::make_unique<T[]>(capacity);
-            for (std::uint32_t i = 0; i < count; ++i) more[i] = items[i];
-            items = std::move(more);
-        }
-    };
+    using List = SlotList<T>;
 
     std::vector<Hot> hot{1};   // by slot; slot 0 unused
     // Routines waiting for the next frame, by the parity of the frame the wait began in. A

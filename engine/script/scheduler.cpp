@@ -20,6 +20,7 @@ bool later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.d
 }  // namespace
 
 detail::RoutineSlots* detail::g_routines = nullptr;
+detail::ScheduleSlots* detail::g_schedules = nullptr;
 
 void detail::RoutineSlots::fail(std::uint32_t slot, std::exception_ptr e) {
     for (auto& [s, error] : errors)
@@ -46,13 +47,17 @@ void detail::suspend(RoutineSlots& scheduler, std::uint32_t slot, Wait& wait, Ro
 
 void detail::routineEnded(std::uint32_t slot) { static_cast<Scheduler*>(g_routines)->finish(slot); }
 
-Scheduler::Scheduler(World& world) : world_(world) { detail::g_routines = this; }
+Scheduler::Scheduler(World& world) : world_(world) {
+    detail::g_routines = this;
+    detail::g_schedules = this;
+}
 
 Scheduler::~Scheduler() {
     // Frames hold component pointers; destroying them here runs no user code but locals'
     // destructors.
     for (auto& r : cold_) r.root = Routine();
     detail::g_routines = nullptr;
+    detail::g_schedules = nullptr;
 }
 
 void Scheduler::TimeQueue::push(Timed t) {
@@ -213,16 +218,15 @@ void Scheduler::runDue() {
     const double now = world_.time();
     while (scheduleTime_.dueBy(now)) {
         const Timed t = scheduleTime_.pop();
-        if (schedules_[t.slot].serial == t.serial) fire(t.slot);
+        if (schedules_[t.slot].serial == t.serial) fire({t.slot, t.serial});
     }
-    List<Entry>& fresh = freshSchedules_[last];
+    List<Entry>& fresh = freshSchedules[last];
     const double dueBy = now + kTimeSlack;
-    for (const Entry& e : fresh) {
-        const std::uint32_t slot = e.slot, serial = e.serial;
-        const Schedule& s = schedules_[slot];
-        if (s.serial != serial) continue;
-        if (dueBy >= s.due) fire(slot);
-        else scheduleTime_.push({s.due, slot, serial});
+    for (const Entry e : fresh) {
+        const Schedule& s = schedules_[e.slot];
+        if (s.serial != e.serial) continue;
+        if (dueBy >= s.due) fire(e);
+        else scheduleTime_.push({s.due, e.slot, e.serial});
     }
     fresh.clear();
 }
@@ -279,13 +283,17 @@ void Scheduler::runEndOfFrame() {
     endOfFrameRun_.clear();
 }
 
-bool Scheduler::scheduleNew(Component& owner, std::string_view op, double seconds) {
-    if (&owner == firingOwner_ && sameName(firingOp_->name, op)) {
-        freshSchedules_[parity].push(retake(seconds));
+bool Scheduler::schedule(Component& owner, std::string_view op, double seconds) {
+    // The firing schedule taken back for later than the next frame (or with this frame's
+    // list full): due anew, and with a new serial, which places it among equal due times as
+    // made now.
+    if (&owner == firingOwner && detail::sameName(*firingName, op)) {
+        firingOwner = nullptr;
+        requeue(firing.slot, seconds);
         return true;
     }
     // A component that schedules itself again asks for the same operation every time.
-    if (&owner.type() == lastType_ && sameName(lastOp_->name, op)) {
+    if (&owner.type() == lastType_ && detail::sameName(lastOp_->name, op)) {
         add(owner, *lastOp_, seconds);
         return true;
     }
@@ -311,7 +319,15 @@ inline void Scheduler::add(Component& owner, const OpInfo& op, double seconds) {
     s.next = rec.firstSchedule;
     rec.firstSchedule = slot + 1;
     ++rec.scheduleCount;
+    ++scheduled_;
     requeue(slot, seconds);
+}
+
+void Scheduler::requeue(std::uint32_t slot, double seconds) {
+    Schedule& s = schedules_[slot];
+    s.due = world_.time() + std::max(0.0, seconds);   // NaN counts as 0
+    s.serial = newSerial();
+    freshSchedules[parity].push({slot, s.serial});
 }
 
 void Scheduler::growSchedules() {
@@ -323,25 +339,24 @@ void Scheduler::growSchedules() {
     }
 }
 
-inline void Scheduler::fire(std::uint32_t slot) {
-    Schedule& s = schedules_[slot];
+inline void Scheduler::fire(Entry e) {
+    const Schedule& s = schedules_[e.slot];
     Component* c = s.owner;
     const OpInfo* op = s.op;
-    // No longer pending, but kept on its owner's chain until the operation has run.
-    s.serial = 0;
-    --scheduled_;
-    firingOwner_ = c;
-    firingOp_ = op;
-    firingSlot_ = slot;
+    // No longer pending, but kept with its serial on its owner's chain until the operation
+    // has run, for the operation to take back.
+    firingOwner = c;
+    firingName = &op->name;
+    firing = e;
     try {
         op->call(c, kNone);
     } catch (...) {
         World::reportException(c, op->name, std::current_exception());
     }
     // Not scheduled again, nor dropped with its owner inside.
-    if (firingOwner_) {
-        firingOwner_ = nullptr;
-        release(slot, c);
+    if (firingOwner) {
+        firingOwner = nullptr;
+        release(e.slot, c);
     }
 }
 
@@ -349,7 +364,7 @@ void Scheduler::release(std::uint32_t slot, Component* owner) {
     Schedule& s = schedules_[slot];
     if (!s.owner) return;
     if (s.serial) --scheduled_;
-    if (firingOwner_ && firingSlot_ == slot) firingOwner_ = nullptr;
+    if (firingOwner && firing.slot == slot) firingOwner = nullptr;
     s.owner = nullptr;
     s.serial = 0;
     ComponentRecord& rec = world_.record(*owner);
@@ -364,14 +379,14 @@ void Scheduler::release(std::uint32_t slot, Component* owner) {
 void Scheduler::cancel(Component& owner, std::string_view op) {
     for (std::uint32_t i = world_.record(owner).firstSchedule; i;) {
         std::uint32_t next = schedules_[i - 1].next;
-        if (schedules_[i - 1].serial && schedules_[i - 1].op->name == op) release(i - 1, &owner);
+        if (pending(i - 1) && schedules_[i - 1].op->name == op) release(i - 1, &owner);
         i = next;
     }
 }
 
 bool Scheduler::isScheduled(const Component& owner, std::string_view op) const {
     for (std::uint32_t i = world_.record(owner).firstSchedule; i; i = schedules_[i - 1].next)
-        if (schedules_[i - 1].serial && schedules_[i - 1].op->name == op) return true;
+        if (pending(i - 1) && schedules_[i - 1].op->name == op) return true;
     return false;
 }
 

@@ -31,10 +31,11 @@
 #include "engine/core/world.h"
 #include "engine/reflect/type_registry.h"
 #include "engine/script/routine.h"
+#include "engine/script/schedule_slots.h"
 
 namespace engine {
 
-class Scheduler : private detail::RoutineSlots {
+class Scheduler : private detail::RoutineSlots, private detail::ScheduleSlots {
 public:
     explicit Scheduler(World& world);
     ~Scheduler();
@@ -45,8 +46,8 @@ public:
     void stop(RoutineId id);
     void stopAll(Component& owner);
 
-    // Inline, so that an operation scheduling itself again as it fires, the commonest
-    // schedule, costs no call into the scheduler.
+    // An operation scheduling itself again for the next frame as it fires does not come
+    // here: Component::Schedule takes its record back (ScheduleSlots::takeBack).
     bool schedule(Component& owner, std::string_view op, double seconds);
     void cancel(Component& owner, std::string_view op);
     bool isScheduled(const Component& owner, std::string_view op) const;
@@ -57,10 +58,11 @@ public:
     void runEndOfFrame();
 
     std::size_t runningCount() const { return running_; }
-    std::size_t scheduleCount() const { return scheduled_; }
+    // What is pending: a schedule firing now counts once its operation has taken it back.
+    std::size_t scheduleCount() const { return scheduled_ - (firingOwner != nullptr); }
 
     // The frame's number changed (World::frame, before anything else runs).
-    void beginFrame(std::uint64_t frame) { parity = static_cast<std::uint32_t>(frame & 1); }
+    void beginFrame(std::uint64_t frame) { scheduleParity = parity = static_cast<std::uint32_t>(frame & 1); }
 
 private:
     friend void detail::suspend(RoutineSlots&, std::uint32_t, Wait&, Routine::handle_type);
@@ -86,12 +88,13 @@ private:
         bool dueBy(double now) const;
     };
     // A component's schedules are dropped before it goes (dropSchedules), so a pending one's
-    // owner is always alive.
+    // owner is always alive. A schedule firing now is not pending, though its record keeps
+    // its serial (ScheduleSlots::firing).
     struct Schedule {
         Component* owner = nullptr;   // null: a free slot
         const OpInfo* op = nullptr;
         double due = 0;
-        std::uint32_t serial = 0;   // 0: not pending (free, or firing)
+        std::uint32_t serial = 0;   // 0: a free slot
         // The owner's next schedule slot + 1 (0 ends its chain); in a free slot, the next
         // free one's.
         std::uint32_t next = 0;
@@ -100,8 +103,6 @@ private:
     void suspend(std::uint32_t slot, Wait& wait, Routine::handle_type at);
     // Serials are odd, so that they never wrap around to 0 (which marks no serial).
     std::uint32_t newSerial() { return nextSerial_ += 2; }
-    static bool sameShortName(std::string_view a, std::string_view b);
-    static bool sameName(std::string_view a, std::string_view b);
     void resume(Routine::handle_type h);
     bool resumable(Entry e) const { return hot[e.slot].serial == e.serial; }
     bool running(std::uint32_t slot) const { return hot[slot].inner.promise().waitAt == Routine::promise_type::kRunning; }
@@ -114,16 +115,15 @@ private:
     // waits that are due; the others join the queue.
     void runTimed(TimeQueue& queue, std::vector<Timed>& fresh, double now);
     void runConditions();
-    [[gnu::noinline]] bool scheduleNew(Component& owner, std::string_view op, double seconds);
     void add(Component& owner, const OpInfo& op, double seconds);
-    // A schedule's record pending again, due `seconds` from now: its entry for a list, and
-    // that entry added to this frame's list.
-    Entry renew(std::uint32_t slot, double seconds);
+    // A schedule's record pending, due `seconds` from now, with a new serial and its entry
+    // in this frame's list.
     void requeue(std::uint32_t slot, double seconds);
-    // The firing schedule's record taken back by its operation, pending again.
-    Entry retake(double seconds);
     [[gnu::noinline]] void growSchedules();
-    void fire(std::uint32_t slot);
+    void fire(Entry e);
+    bool pending(std::uint32_t slot) const {
+        return schedules_[slot].serial && !(firingOwner && firing.slot == slot);
+    }
     // A schedule off its owner's chain and back to the free list.
     void release(std::uint32_t slot, Component* owner);
 
@@ -139,82 +139,11 @@ private:
     std::uint32_t freeSchedule_ = 0;   // the first free slot + 1; 0: none
     const TypeInfo* lastType_ = nullptr;   // the operation found by the last look-up
     const OpInfo* lastOp_ = nullptr;
-    List<Entry> freshSchedules_[2];
     TimeQueue scheduleTime_;
-    // The schedule firing now, and its owner while the record is there to be taken back: it
-    // stays on its owner's chain while it fires, so an operation that schedules itself again
-    // takes the same record back. Null when nothing fires, once the record was taken back and
-    // once it was dropped.
-    Component* firingOwner_ = nullptr;
-    const OpInfo* firingOp_ = nullptr;
-    std::uint32_t firingSlot_ = 0;
 
     std::uint32_t nextSerial_ = 1;   // the last serial given
     std::size_t running_ = 0;
-    std::size_t scheduled_ = 0;
+    std::size_t scheduled_ = 0;   // records with a serial, the firing one included
 };
-
-namespace detail {
-template <class T>
-T loadWord(const char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Two runs of n bytes (2 <= n <= 2 * sizeof(T)) compared as one word from each end; the
-// words overlap when n is short, and no byte beyond either run is read.
-template <class T>
-bool sameEnds(const char* p, const char* q, std::size_t n) {
-    return ((loadWord<T>(p) ^ loadWord<T>(q)) | (loadWord<T>(p + n - sizeof(T)) ^ loadWord<T>(q + n - sizeof(T)))) == 0;
-}
-}  // namespace detail
-
-// Names of operations are short: compared a word at a time, without a library call. False
-// for names longer than 16 bytes, which sameName compares.
-inline bool Scheduler::sameShortName(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size() || n > 16) return false;
-    const char *p = a.data(), *q = b.data();
-    if (n >= 8) return detail::sameEnds<std::uint64_t>(p, q, n);
-    if (n >= 4) return detail::sameEnds<std::uint32_t>(p, q, n);
-    if (n >= 2) return detail::sameEnds<std::uint16_t>(p, q, n);
-    return n == 0 || *p == *q;
-}
-
-inline bool Scheduler::sameName(std::string_view a, std::string_view b) {
-    return a.size() > 16 ? a == b : sameShortName(a, b);
-}
-
-inline bool Scheduler::schedule(Component& owner, std::string_view op, double seconds) {
-    // An operation that schedules itself again as it fires takes its own record back; when
-    // its name is short and the list has room, with no call at all.
-    if (&owner == firingOwner_) {
-        List<Entry>& fresh = freshSchedules_[parity];
-        const std::uint32_t at = fresh.count;
-        if (at < fresh.capacity && sameShortName(firingOp_->name, op)) {
-            Entry* items = fresh.items.get();
-            fresh.count = at + 1;
-            items[at] = retake(seconds);
-            return true;
-        }
-    }
-    return scheduleNew(owner, op, seconds);
-}
-
-inline detail::RoutineSlots::Entry Scheduler::renew(std::uint32_t slot, double seconds) {
-    Schedule& s = schedules_[slot];
-    s.due = world_.time() + std::max(0.0, seconds);   // NaN counts as 0
-    s.serial = newSerial();
-    ++scheduled_;
-    return {slot, s.serial};
-}
-
-inline void Scheduler::requeue(std::uint32_t slot, double seconds) { freshSchedules_[parity].push(renew(slot, seconds)); }
-
-inline detail::RoutineSlots::Entry Scheduler::retake(double seconds) {
-    firingOwner_ = nullptr;
-    return renew(firingSlot_, seconds);
-}
 
 }  // namespace engine
