@@ -142,23 +142,32 @@ TEST(ScheduleTiming, FiresInTheFirstFrameAtWhichItsDelayHasPassed) {
         double delay, timeScale;
         std::uint64_t fires;   // 0: not within 400 frames
     };
-    // Scheduled inside Update of frame 10, before the frame's schedules run.
+    // Scheduled in frame 10: inside Update, before the frame's schedules run, or by the
+    // operation itself as it fires (firing every frame from frame 8 on).
     const Case cases[] = {
         {0, 1, 11},     {-1, 1, 11},   {kFrame, 1, 11}, {0.5, 1, 40}, {2, 1, 130},
         {0.5, 0.5, 70}, {0, 0, 11},    {-1, 0, 11},     {0.1, 0, 0},
         {std::nan(""), 1, 11},   // a delay that is not a number counts as none
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("delay " + std::to_string(c.delay) + " at time scale " + std::to_string(c.timeScale));
-        World w;
-        w.setTimeScale(c.timeScale);
-        auto& timer = *w.CreateObject("t").AddComponent<Timer>();
-        timer.onUpdate = [&](Timer& t) {
-            if (w.frameCount() == 10) t.Schedule("Fire", c.delay);
-        };
-        for (int i = 0; i < 400; ++i) w.frame(kFrame);
-        EXPECT_EQ(timer.fires, c.fires ? Frames{c.fires} : Frames{});
-    }
+    for (const auto& c : cases)
+        for (const bool asItFires : {false, true}) {
+            SCOPED_TRACE("delay " + std::to_string(c.delay) + " at time scale " + std::to_string(c.timeScale) +
+                         (asItFires ? ", as it fires" : ""));
+            World w;
+            w.setTimeScale(c.timeScale);
+            auto& timer = *w.CreateObject("t").AddComponent<Timer>();
+            timer.repeats = asItFires ? 3 : 0;
+            timer.onUpdate = [&](Timer& t) {
+                if (w.frameCount() == 7 && asItFires) t.Schedule("Fire", 0);
+                if (w.frameCount() != 10) return;
+                if (asItFires) t.interval = c.delay;
+                else t.Schedule("Fire", c.delay);
+            };
+            for (int i = 0; i < 400; ++i) w.frame(kFrame);
+            Frames expected = asItFires ? Frames{8, 9, 10} : Frames{};
+            if (c.fires) expected.push_back(c.fires);
+            EXPECT_EQ(timer.fires, expected);
+        }
 }
 
 TEST_F(ScheduleTest, PendingScheduleHoldsWhilePausedAndGoesOnAfter) {
@@ -273,6 +282,14 @@ TEST_F(ScheduleTest, FiredOperationCanScheduleItselfAgain) {
     run(120);
     EXPECT_EQ(timer.fires, (Frames{40, 70, 100}));
     EXPECT_FALSE(timer.IsScheduled("Fire"));
+
+    // Fired from the time queue, then again every frame.
+    timer.fires.clear();
+    timer.repeats = 2;
+    timer.interval = 0;
+    timer.Schedule("Fire", 0.5);   // after frame 130
+    run(40);
+    EXPECT_EQ(timer.fires, (Frames{160, 161, 162}));
 }
 
 // What an operation does to its own schedules while it fires, once.
@@ -336,14 +353,18 @@ TEST(ScheduleWhileFiring, AnOperationChangingItsOwnSchedulesAsItFires) {
 
 TEST_F(ScheduleTest, IsScheduledInsideItsOwnFireSeesOnlyWhatIsPending) {
     std::vector<bool> seen;
+    std::vector<std::size_t> counts;
     timer.onFire = [&](Timer& t) {
         seen.push_back(t.IsScheduled("Fire"));
+        counts.push_back(w.scheduler().scheduleCount());
         t.Schedule("Fire", 0);
         seen.push_back(t.IsScheduled("Fire"));
+        counts.push_back(w.scheduler().scheduleCount());
     };
     timer.Schedule("Fire", 0);
     run(1);
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    EXPECT_EQ(counts, (std::vector<std::size_t>{0, 1}));
 }
 
 Routine noteAfter(std::vector<std::string>& j, double t) {
