@@ -23,6 +23,7 @@ namespace engine {
 enum class WaitKind : std::uint8_t { NextFrame, GameTime, RealTime, Until, EndOfFrame };
 
 struct Wait;
+struct NextFrameWait;
 
 class Routine {
 public:
@@ -69,6 +70,7 @@ public:
         // A temporary wait lives to the end of the co_await, past the suspension.
         WaitRef await_transform(Wait& w) noexcept { return {w}; }
         WaitRef await_transform(Wait&& w) noexcept { return {w}; }
+        NextFrameWait await_transform(NextFrameWait w) noexcept;
         Nested await_transform(Routine&& r) noexcept;
     };
 
@@ -208,7 +210,18 @@ inline void Routine::WaitRef::await_suspend(handle_type h) {
     else detail::suspend(*detail::g_routines, h.promise().slot, wait, h);
 }
 
-inline Wait NextFrame() { return {WaitKind::NextFrame, 0}; }
+// The wait for the next frame, the commonest, is a type of its own that holds nothing: awaited
+// as it is, it adds nothing to the routine's frame (a Wait and the reference to it add 24
+// bytes), and it is a few inlined stores. It becomes a Wait where one is asked for.
+struct NextFrameWait {
+    operator Wait() const { return {WaitKind::NextFrame, 0}; }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::handle_type h) const noexcept { detail::g_routines->waitNextFrame(h); }
+    void await_resume() const noexcept {}
+};
+inline NextFrameWait Routine::promise_type::await_transform(NextFrameWait w) noexcept { return w; }
+
+inline NextFrameWait NextFrame() { return {}; }
 // Game time; stands still while the time scale is 0. Seconds(0) is the next frame.
 inline Wait Seconds(double t) { return {WaitKind::GameTime, t}; }
 // Unscaled time; goes on while the game is paused.
