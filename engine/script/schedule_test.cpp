@@ -269,27 +269,29 @@ TEST_F(ScheduleTest, SchedulingAnOperationItCannotCallLogsOneError) {
 }
 
 TEST_F(ScheduleTest, FiredOperationCanScheduleItselfAgain) {
-    timer.repeats = 3;
-    timer.interval = 0;
-    timer.Schedule("Fire", 0);
-    run(10);
-    EXPECT_EQ(timer.fires, (Frames{1, 2, 3, 4}));
-
-    timer.fires.clear();
-    timer.repeats = 2;
-    timer.interval = 0.5;
-    timer.Schedule("Fire", 0.5);   // after frame 10
-    run(120);
-    EXPECT_EQ(timer.fires, (Frames{40, 70, 100}));
-    EXPECT_FALSE(timer.IsScheduled("Fire"));
-
-    // Fired from the time queue, then again every frame.
-    timer.fires.clear();
-    timer.repeats = 2;
-    timer.interval = 0;
-    timer.Schedule("Fire", 0.5);   // after frame 130
-    run(40);
-    EXPECT_EQ(timer.fires, (Frames{160, 161, 162}));
+    struct Round {
+        const char* name;
+        int repeats;
+        double first, interval;
+        int frames;
+        Frames fires;
+    };
+    // One after the other, on the same timer.
+    const Round rounds[] = {
+        {"every frame", 3, 0, 0, 10, {1, 2, 3, 4}},
+        {"every half second, from frame 10", 2, 0.5, 0.5, 120, {40, 70, 100}},
+        {"from the time queue, then every frame", 2, 0.5, 0, 40, {160, 161, 162}},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.name);
+        timer.fires.clear();
+        timer.repeats = r.repeats;
+        timer.interval = r.interval;
+        timer.Schedule("Fire", r.first);
+        run(r.frames);
+        EXPECT_EQ(timer.fires, r.fires);
+        EXPECT_FALSE(timer.IsScheduled("Fire"));
+    }
 }
 
 // What an operation does to its own schedules while it fires, once.
