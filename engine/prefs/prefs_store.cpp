@@ -153,6 +153,10 @@ PrefsStore::Problem PrefsStore::openFile() {
     // SQLite falls back to reading when the file cannot be opened for writing.
     readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
 
+    // Small pages for a small table: a commit then appends a frame of about 1 KiB to the log,
+    // mostly within one disk block, not one of over 4 KiB across two, and its sync is quicker.
+    // Only a new file takes it; an existing one keeps its own.
+    if (!readOnly_) sqlite3_exec(db_, "PRAGMA page_size = 1024", nullptr, nullptr, nullptr);
     Problem problem = checkSchema();
     if (!problem) problem = prepareStatements();
     if (!problem) {
