@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <limits>
 
 #include <glm/glm.hpp>
@@ -41,8 +40,7 @@ struct Frustum {
         for (const glm::vec4& p : planes) {
             const glm::vec3 n(p);
             const float towards = glm::dot(n, dir);
-            if (towards > 0 && std::isinf(length)) continue;
-            const float moved = towards > 0 ? towards * length : 0;
+            const float moved = towards > 0 ? towards * length : 0;   // infinite: never outside
             const glm::vec3 far(n.x >= 0 ? b.max.x : b.min.x, n.y >= 0 ? b.max.y : b.min.y, n.z >= 0 ? b.max.z : b.min.z);
             if (glm::dot(n, far) + p.w + moved < 0) return false;
         }
